@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A device-independent bitmap held in memory: the pixel store of every surface a device context
+// draws into and of every decoded image. Rows are kept top-down with the DIB row alignment of
+// four bytes; the header reports a positive (bottom-up) height as Windows DIB sections do, which
+// only matters to code that looks at the header.
+
+#include "platform/win_types.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct CDibSection {
+    BITMAPINFOHEADER bmih{};        // biWidth, biHeight (> 0), biBitCount, biClrUsed
+    std::vector<RGBQUAD> palette;   // 2^bits entries or fewer for 1, 4 and 8 bits; empty otherwise
+    std::vector<std::uint8_t> bits; // top-down rows of Stride() bytes
+
+    int Width() const { return bmih.biWidth; }
+    int Height() const { return bmih.biHeight; }
+    int BitsPerPixel() const { return bmih.biBitCount; }
+    // Bytes per row: a multiple of four, as in a Windows DIB.
+    std::size_t Stride() const { return StrideFor(bmih.biWidth, bmih.biBitCount); }
+    std::uint8_t* Row(int y) { return bits.data() + static_cast<std::size_t>(y) * Stride(); }
+    const std::uint8_t* Row(int y) const { return bits.data() + static_cast<std::size_t>(y) * Stride(); }
+
+    static std::size_t StrideFor(int width, int bitsPerPixel) {
+        return ((static_cast<std::size_t>(width) * bitsPerPixel + 31) / 32) * 4;
+    }
+};
+
+// Supported depths: 1, 4 and 8 bits (palette indices, most significant bits first), 24 bits
+// (blue, green, red) and 32 bits (blue, green, red, unused). Pixels start zeroed. Returns null
+// for a size that is not positive, an unsupported depth or a picture too large to hold.
+std::unique_ptr<CDibSection> CreateDibSection(int width, int height, int bitsPerPixel);

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What the kit's transform and writer operations need of an open image, without knowing how it
+// is held.
+
+#include "platform/dib_section.h"
+#include "rastella/rastella.h"
+
+#include <memory>
+
+// Full-size pixels of the image's current page, decoded on first use and kept until ImgUnload.
+// Null for a null handle, a vector image or pixels that cannot be decoded.
+const CDibSection* KitImagePixels(HIMAGE image);
+// A new raster image of one page that owns the given pixels.
+HIMAGE KitImageFromDib(std::unique_ptr<CDibSection> pixels);
