@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// One writer per format. Each writes one picture to a descriptor open for reading and writing
+// (which stays the caller's) and returns false when the picture cannot be written; it honours
+// the options that mean something for its format and ignores the rest.
+
+#include "platform/dib_section.h"
+#include "rastella/kit/encode/option_block.h"
+
+// 1, 4 and 8 bits with their palette, anything else as 24 bits. No options.
+bool WriteBmp(int fd, const CDibSection& image);
+// LOSSY_QUALITY (75 when absent); COMPRESS = ON (also when absent) optimises the Huffman tables.
+bool WriteJpeg(int fd, const CDibSection& image, const COptionBlock& options);
+// PNG_FILTER NONE / SUB / UP / AVERAGE / PAETH; PNG_COMPRESS NONE / AVERAGE / MAXIMUM. Palette
+// pictures stay palette PNGs.
+bool WritePng(int fd, const CDibSection& image, const COptionBlock& options);
+// GIF_INTERLACE = ON writes the frame interlaced. appendTo names an existing GIF whose frames
+// are copied first (APPEND), or is null. Direct colour is reduced to 256 colours.
+bool WriteGif(int fd, const CDibSection& image, const COptionBlock& options, const char* appendTo);
+// With append, fd already holds an existing TIFF and the picture becomes a new last page.
+bool WriteTiff(int fd, const CDibSection& image, const COptionBlock& options, bool append);

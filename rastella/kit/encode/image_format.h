@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Which format a file is written in: named by its extension, whatever its case.
+
+#include <string_view>
+
+enum class EImageFormat { None, Bmp, Gif, Jpeg, Png, Tiff };
+
+// The format for the path's extension (.jpg .jpeg .jpe .jfif .png .tif .tiff .gif .bmp .dib);
+// None for any other extension or none at all.
+EImageFormat ImageFormatFromPath(std::string_view path);
+
+// The extensions the writers produce, as the kit lists them: "bmp;gif;jpg;png;tif".
+const char* WritableExtensions();
