@@ -1,0 +1,68 @@
+// Keyboard, swipe and click navigation for the gallery pages. Every page works
+// without it; it only follows the links the page already holds.
+(function () {
+  "use strict";
+  var doc = document;
+  var root = doc.documentElement;
+  root.classList.add("js");
+
+  function target(selector) {
+    var a = doc.querySelector(selector);
+    return a && a.getAttribute("href") ? a : null;
+  }
+  function follow(selector) {
+    var a = target(selector);
+    if (a) location.href = a.href;
+    return !!a;
+  }
+
+  // Shadows and scroll bars follow the page colour the user chose.
+  var rgb = (getComputedStyle(doc.body).backgroundColor.match(/[\d.]+/g) || []).map(Number);
+  if (rgb.length >= 3 && (rgb.length < 4 || rgb[3] > 0.5) &&
+      0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2] < 110) {
+    root.classList.add("dark");
+    root.style.colorScheme = "dark";
+  }
+
+  var title = doc.querySelector('[data-fill="title"]');
+  if (title) title.textContent = doc.title;
+
+  doc.addEventListener("keydown", function (e) {
+    if (e.altKey || e.ctrlKey || e.metaKey || e.shiftKey || e.defaultPrevented) return;
+    var done = false;
+    if (e.key === "ArrowLeft") done = follow('a[rel~="prev"]');
+    else if (e.key === "ArrowRight") done = follow('a[rel~="next"]');
+    else if (e.key === "Escape") done = follow('a[data-key="up"]');
+    if (done) e.preventDefault();
+  });
+
+  var picture = doc.querySelector("img[data-advance]");
+  if (picture) {
+    picture.addEventListener("click", function () { follow('a[rel~="next"]'); });
+  }
+
+  // A horizontal swipe turns the page, unless the reader has zoomed in to pan.
+  var x0 = null, y0 = 0;
+  doc.addEventListener("touchstart", function (e) {
+    x0 = e.touches.length === 1 ? e.touches[0].clientX : null;
+    if (x0 !== null) y0 = e.touches[0].clientY;
+  }, { passive: true });
+  doc.addEventListener("touchend", function (e) {
+    if (x0 === null) return;
+    var t = e.changedTouches[0], dx = t.clientX - x0, dy = t.clientY - y0;
+    x0 = null;
+    if (window.visualViewport && window.visualViewport.scale > 1.05) return;
+    if (Math.abs(dx) > 60 && Math.abs(dx) > 2 * Math.abs(dy)) {
+      follow(dx < 0 ? 'a[rel~="next"]' : 'a[rel~="prev"]');
+    }
+  }, { passive: true });
+
+  // Fetch the next page early so turning pages feels instant.
+  var next = target('a[rel~="next"]');
+  if (next && location.protocol !== "file:") {
+    var hint = doc.createElement("link");
+    hint.rel = "prefetch";
+    hint.href = next.href;
+    doc.head.appendChild(hint);
+  }
+})();

@@ -1,0 +1,99 @@
+// Keys, swipes and the timed show for the slide pages. Every page works without
+// it; it only follows the links the page already holds.
+(function () {
+  "use strict";
+  var SLIDE_MS = 5000;
+  var doc = document;
+  var root = doc.documentElement;
+  root.classList.add("js");
+
+  // Read the colours the user chose so buttons can be drawn inverted and
+  // scroll bars match a dark page.
+  var style = getComputedStyle(doc.body);
+  var rgb = (style.backgroundColor.match(/[\d.]+/g) || []).map(Number);
+  var opaque = rgb.length >= 3 && (rgb.length < 4 || rgb[3] > 0.5);
+  root.style.setProperty("--page", opaque ? style.backgroundColor : "#fff");
+  root.style.setProperty("--ink", style.color);
+  if (opaque && 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2] < 110) {
+    root.classList.add("dark");
+    root.style.colorScheme = "dark";
+  }
+
+  function target(selector) {
+    var a = doc.querySelector(selector);
+    return a && a.getAttribute("href") ? a : null;
+  }
+  function follow(selector, hash) {
+    var a = target(selector);
+    if (a) location.href = a.href + (hash || "");
+    return !!a;
+  }
+
+  var play = doc.querySelector("[data-play]");
+  var next = target('a[rel~="next"]');
+  // The forward link of the last slide leads out of the show to the main page.
+  var lastSlide = !next || /^\.\.\//.test(next.getAttribute("href"));
+  var timer = null;
+  function setPlaying(on) {
+    clearTimeout(timer);
+    root.classList.toggle("playing", on);
+    if (play) {
+      play.title = on ? "Pause (space)" : "Play (space)";
+      play.setAttribute("aria-pressed", on ? "true" : "false");
+    }
+    if (history.replaceState) {
+      try { history.replaceState(null, "", on ? "#play" : location.pathname + location.search); } catch (err) { /* read-only history */ }
+    }
+    if (on && !lastSlide) timer = setTimeout(function () { follow('a[rel~="next"]', "#play"); }, SLIDE_MS);
+    else if (on) timer = setTimeout(function () { setPlaying(false); }, SLIDE_MS);
+  }
+  if (play) {
+    root.style.setProperty("--slide-time", SLIDE_MS / 1000 + "s");
+    play.hidden = false;
+    play.addEventListener("click", function () { setPlaying(!root.classList.contains("playing")); });
+    if (location.hash === "#play") setPlaying(true);
+  }
+
+  function playing() { return root.classList.contains("playing") ? "#play" : ""; }
+
+  doc.addEventListener("keydown", function (e) {
+    if (e.altKey || e.ctrlKey || e.metaKey || e.shiftKey || e.defaultPrevented) return;
+    var done = false;
+    if (e.key === "ArrowLeft") done = follow('a[rel~="prev"]');
+    else if (e.key === "ArrowRight") done = follow('a[rel~="next"]', lastSlide ? "" : playing());
+    else if (e.key === "Escape") done = follow('a[data-key="up"]');
+    else if (e.key === "Enter" && e.target === doc.body) done = follow('a[data-key="enter"]');
+    else if (e.key === " " && play && (e.target === doc.body || e.target === play)) {
+      setPlaying(!root.classList.contains("playing"));
+      done = true;
+    }
+    if (done) e.preventDefault();
+  });
+
+  var picture = doc.querySelector("img[data-advance]");
+  if (picture) picture.addEventListener("click", function () { follow('a[rel~="next"]'); });
+
+  // A horizontal swipe turns the slide, unless the reader has zoomed in to pan.
+  var x0 = null, y0 = 0;
+  doc.addEventListener("touchstart", function (e) {
+    x0 = e.touches.length === 1 ? e.touches[0].clientX : null;
+    if (x0 !== null) y0 = e.touches[0].clientY;
+  }, { passive: true });
+  doc.addEventListener("touchend", function (e) {
+    if (x0 === null) return;
+    var t = e.changedTouches[0], dx = t.clientX - x0, dy = t.clientY - y0;
+    x0 = null;
+    if (window.visualViewport && window.visualViewport.scale > 1.05) return;
+    if (Math.abs(dx) > 60 && Math.abs(dx) > 2 * Math.abs(dy)) {
+      follow(dx < 0 ? 'a[rel~="next"]' : 'a[rel~="prev"]');
+    }
+  }, { passive: true });
+
+  // Over http the next slide's picture can be fetched ahead, so the show never waits.
+  if (picture && next && !lastSlide && location.protocol !== "file:" && window.fetch && window.DOMParser) {
+    fetch(next.href).then(function (r) { return r.ok ? r.text() : ""; }).then(function (html) {
+      var img = new DOMParser().parseFromString(html, "text/html").querySelector("img[data-advance]");
+      if (img) new Image().src = new URL(img.getAttribute("src"), next.href).href;
+    }).catch(function () { /* only a hint */ });
+  }
+})();
