@@ -16,6 +16,8 @@ struct CDibSection {
     BITMAPINFOHEADER bmih{};        // biWidth, biHeight (> 0), biBitCount, biClrUsed
     std::vector<RGBQUAD> palette;   // 2^bits entries or fewer for 1, 4 and 8 bits; empty otherwise
     std::vector<std::uint8_t> bits; // top-down rows of Stride() bytes
+    // Device contexts this bitmap is selected into; a selected bitmap cannot be deleted.
+    int nSelections = 0;
 
     int Width() const { return bmih.biWidth; }
     int Height() const { return bmih.biHeight; }
@@ -23,7 +25,9 @@ struct CDibSection {
     // Bytes per row: a multiple of four, as in a Windows DIB.
     std::size_t Stride() const { return StrideFor(bmih.biWidth, bmih.biBitCount); }
     std::uint8_t* Row(int y) { return bits.data() + static_cast<std::size_t>(y) * Stride(); }
-    const std::uint8_t* Row(int y) const { return bits.data() + static_cast<std::size_t>(y) * Stride(); }
+    const std::uint8_t* Row(int y) const {
+        return bits.data() + static_cast<std::size_t>(y) * Stride();
+    }
 
     static std::size_t StrideFor(int width, int bitsPerPixel) {
         return ((static_cast<std::size_t>(width) * bitsPerPixel + 31) / 32) * 4;
@@ -34,3 +38,9 @@ struct CDibSection {
 // (blue, green, red) and 32 bits (blue, green, red, unused). Pixels start zeroed. Returns null
 // for a size that is not positive, an unsupported depth or a picture too large to hold.
 std::unique_ptr<CDibSection> CreateDibSection(int width, int height, int bitsPerPixel);
+
+// Whether a picture of this size and depth stays within what CreateDibSection accepts.
+bool DibSizeAcceptable(int width, int height, int bitsPerPixel);
+
+// A copy of the pixels and palette, not selected anywhere; null when memory runs out.
+std::unique_ptr<CDibSection> CopyDibSection(const CDibSection& source);
