@@ -12,7 +12,7 @@ packages=(
   python3 python3-pil libtiff-tools libjpeg-turbo-progs
 )
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(libvips-tools graphicsmagick hyperfine time clang libclang-rt-14-dev)
+  packages+=(libvips-tools graphicsmagick hyperfine time clang libclang-rt-14-dev python3-numpy)
 fi
 
 missing=()
