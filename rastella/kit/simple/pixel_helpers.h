@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Small pixel operations the simple format readers share.
+
+#include "platform/dib_section.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// True when a picture of this size can be held as a DIB of this depth: positive sides and no
+// more bytes than CreateDibSection accepts.
+bool FitsInDib(std::int64_t width, std::int64_t height, int bitsPerPixel);
+
+// Colour c seen through alpha a over a white background.
+inline std::uint8_t OverWhite(std::uint8_t c, std::uint8_t a) {
+    return static_cast<std::uint8_t>((c * a + 255 * (255 - a) + 127) / 255);
+}
+
+inline RGBQUAD MakeRgbQuad(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    return RGBQUAD{blue, green, red, 0};
+}
+
+// Stores a palette index at column x of a 1, 4 or 8 bit row (most significant bits first).
+inline void PutIndex(std::uint8_t* row, int x, int bitsPerPixel, std::uint8_t index) {
+    switch (bitsPerPixel) {
+    case 8:
+        row[x] = index;
+        break;
+    case 4: {
+        std::uint8_t& byte = row[x >> 1];
+        byte = (x & 1) ? static_cast<std::uint8_t>((byte & 0xF0) | (index & 0x0F))
+                       : static_cast<std::uint8_t>((byte & 0x0F) | (index << 4));
+        break;
+    }
+    case 1: {
+        const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (x & 7));
+        row[x >> 3] = (index & 1) ? (row[x >> 3] | bit) : (row[x >> 3] & ~bit);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// A DIB whose palette has all 2^bits entries: the file's colours first, black after them, so
+// that every index a damaged file may hold names a colour.
+std::unique_ptr<CDibSection> CreatePaletteDib(int width, int height, int bitsPerPixel,
+                                              const std::vector<RGBQUAD>& colours);
+
+// 256 greys, black to white.
+std::vector<RGBQUAD> GreyRamp();

@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// EPS reader: a drawing, rendered by Ghostscript at whatever size it is drawn at. Without
+// Ghostscript on PATH no EPS file opens.
+#include "rastella/kit/codec_reader.h"
+#include "rastella/kit/simple/byte_reader.h"
+#include "rastella/kit/simple/child_process.h"
+#include "rastella/kit/simple/eps_header.h"
+#include "rastella/kit/simple/pixel_helpers.h"
+#include "rastella/kit/simple/ppm_image.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+constexpr auto kRenderTimeLimit = std::chrono::seconds(20);
+constexpr const char* kRendererName = "gs";
+
+// A file in the temporary folder for the renderer to write into, removed with this object.
+class CTempFile {
+  public:
+    bool Create(const std::string& suffix) {
+        std::error_code error;
+        const auto folder =
+            std::filesystem::absolute(std::filesystem::temp_directory_path(error), error);
+        if (error)
+            return false;
+        std::string name = (folder / ("galvista-eps-XXXXXX" + suffix)).string();
+        const int fd = ::mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+        m_strPath = name;
+        return true;
+    }
+    ~CTempFile() {
+        if (!m_strPath.empty())
+            ::unlink(m_strPath.c_str());
+    }
+    const std::string& Path() const { return m_strPath; }
+
+  private:
+    std::string m_strPath;
+};
+
+// Locale-independent: the arguments are read by the renderer, whatever the user's locale.
+std::string FormatNumber(double value) {
+    char text[64];
+    const auto end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6).ptr;
+    return std::string(text, end);
+}
+
+// The renderer reads "%" in an output file name as a page-number format.
+std::string EscapePercent(const std::string& path) {
+    std::string escaped;
+    for (const char c : path) {
+        escaped += c;
+        if (c == '%')
+            escaped += '%';
+    }
+    return escaped;
+}
+
+bool ReadBounds(const std::string& path, CEpsBounds& bounds) {
+    const auto head = ReadFileChunk(path, 0, kEpsCommentBytes);
+    if (!head)
+        return false;
+    const auto section = FindEpsPostScript(head->View(), head->nFileSize);
+    if (!section)
+        return false;
+    const std::uint64_t span = std::min<std::uint64_t>(section->nLength, kEpsCommentBytes);
+    const auto start = ReadFileChunk(path, section->nOffset, span);
+    if (!start || !StartsAsEps(start->View()))
+        return false;
+    switch (FindEpsBoundingBox(start->View(), false, bounds)) {
+    case EEpsBoxSearch::Found:
+        return true;
+    case EEpsBoxSearch::Missing:
+        return false;
+    case EEpsBoxSearch::AtEnd:
+        break;
+    }
+    const auto trailer = ReadFileChunk(path, section->nOffset + section->nLength - span, span);
+    return trailer && FindEpsBoundingBox(trailer->View(), true, bounds) == EEpsBoxSearch::Found;
+}
+
+// The drawing's size in pixels at one pixel per point.
+bool SizeOf(const CEpsBounds& bounds, int& width, int& height) {
+    const double w = std::max(1.0, std::round(bounds.Width()));
+    const double h = std::max(1.0, std::round(bounds.Height()));
+    if (!FitsInDib(static_cast<std::int64_t>(std::min(w, 1e12)),
+                   static_cast<std::int64_t>(std::min(h, 1e12)), 24))
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+class CEpsReader final : public ICodecReader {
+  public:
+    CEpsReader(std::string path, std::string renderer)
+        : m_strPath(std::move(path)), m_strRenderer(std::move(renderer)) {}
+
+    bool ReadHeader(CImageHeader& header) override {
+        CEpsBounds bounds;
+        int width = 0, height = 0;
+        if (!ReadBounds(m_strPath, bounds) || !SizeOf(bounds, width, height))
+            return false;
+        header.nWidth = width;
+        header.nHeight = height;
+        header.nBitsPerPixel = 24;
+        header.nColorsUsed = 0;
+        header.nPages = 1;
+        header.bVector = true;
+        return true;
+    }
+
+    std::unique_ptr<CDibSection> Decode(int page, int width, int height) override {
+        CEpsBounds bounds;
+        if (page != 0 || !ReadBounds(m_strPath, bounds))
+            return nullptr;
+        if ((width <= 0 || height <= 0) && !SizeOf(bounds, width, height))
+            return nullptr;
+        if (!FitsInDib(width, height, 24))
+            return nullptr;
+        CTempFile output;
+        std::error_code error;
+        const std::string input = std::filesystem::absolute(m_strPath, error).string();
+        if (error || !output.Create(".ppm"))
+            return nullptr;
+        // The resolution makes the bounding box fill exactly width x height pixels; the
+        // translation moves its corner to the page's origin.
+        const std::vector<std::string> arguments = {
+            kRendererName,
+            "-dSAFER",
+            "-dBATCH",
+            "-dNOPAUSE",
+            "-dQUIET",
+            "-sDEVICE=ppmraw",
+            "-dTextAlphaBits=4",
+            "-dGraphicsAlphaBits=4",
+            "-g" + std::to_string(width) + "x" + std::to_string(height),
+            "-r" + FormatNumber(72.0 * width / bounds.Width()) + "x" +
+                FormatNumber(72.0 * height / bounds.Height()),
+            "-sOutputFile=" + EscapePercent(output.Path()),
+            "-c",
+            FormatNumber(-bounds.fLeft) + " " + FormatNumber(-bounds.fBottom) + " translate",
+            "-f",
+            input, // absolute, so never taken for an option
+        };
+        if (!RunProgram(m_strRenderer, arguments, kRenderTimeLimit))
+            return nullptr;
+        const auto rendered = ReadFileChunk(output.Path(), 0, UINT64_MAX);
+        if (!rendered)
+            return nullptr;
+        auto dib = DecodePpm(rendered->View());
+        if (!dib || dib->Width() != width || dib->Height() != height)
+            return nullptr;
+        return dib;
+    }
+
+  private:
+    std::string m_strPath;
+    std::string m_strRenderer;
+};
+} // namespace
+
+std::unique_ptr<ICodecReader> OpenEpsReader(const std::string& path) {
+    const auto head = ReadFileChunk(path, 0, 256);
+    if (!head || !FindEpsPostScript(head->View(), head->nFileSize))
+        return nullptr;
+    std::string renderer = FindProgramOnPath(kRendererName);
+    if (renderer.empty())
+        return nullptr;
+    return std::make_unique<CEpsReader>(path, std::move(renderer));
+}
