@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Shared by the encoder tests: generated pictures, a scratch folder, and the independent
+// readers that look at what the writers produced.
+
+#include "platform/dib_section.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A picture with a distinct, structured colour at every pixel: a smooth gradient with a few hard
+// edges for direct colour, every palette entry in use for 1, 4 and 8 bits. A one-bit picture
+// gets the given two palette colours (black and white unless told otherwise).
+std::unique_ptr<CDibSection> MakePicture(int width, int height, int bitsPerPixel,
+                                         RGBQUAD zero = {0, 0, 0, 0},
+                                         RGBQUAD one = {255, 255, 255, 0});
+
+// The picture as red, green, blue bytes in hex, the way the reader prints pixels.
+std::string RgbHex(const CDibSection& picture);
+// Peak signal-to-noise ratio in dB between two equally sized pictures of any depth.
+double Psnr(const CDibSection& a, const CDibSection& b);
+// Peak signal-to-noise ratio between a picture and red, green, blue bytes in hex.
+double PsnrAgainstHex(const CDibSection& picture, const std::string& rgbHex);
+
+// Runs a program (no shell) and returns what it printed; empty when it failed.
+std::string RunProgram(const std::vector<std::string>& arguments);
+// What the independent reader found in a file: format, size, mode, frames, rgbN, and details.
+std::map<std::string, std::string> ReadBack(const std::string& path);
+// What libtiff's tiffinfo prints about a file.
+std::string TiffInfo(const std::string& path);
+
+// A fresh empty folder, removed with everything in it at the end of the test.
+class CScratchFolder {
+  public:
+    CScratchFolder();
+    ~CScratchFolder();
+    const std::string& Path() const { return m_strPath; }
+    std::string File(const std::string& name) const { return m_strPath + "/" + name; }
+    // Names of the entries in the folder, hidden ones included, sorted.
+    std::vector<std::string> Entries() const;
+
+  private:
+    std::string m_strPath;
+};
+
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
