@@ -24,8 +24,12 @@
     root.style.colorScheme = "dark";
   }
 
+  // The cover repeats the page title above the gallery name, unless they read the same.
   var title = doc.querySelector('[data-fill="title"]');
-  if (title) title.textContent = doc.title;
+  var heading = doc.querySelector("h1");
+  if (title && (!heading || heading.textContent.trim().toLowerCase() !== doc.title.trim().toLowerCase())) {
+    title.textContent = doc.title;
+  }
 
   doc.addEventListener("keydown", function (e) {
     if (e.altKey || e.ctrlKey || e.metaKey || e.shiftKey || e.defaultPrevented) return;

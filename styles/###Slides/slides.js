@@ -54,6 +54,10 @@
     if (location.hash === "#play") setPlaying(true);
   }
 
+  // Starting the show from the cover starts it playing.
+  var show = doc.querySelector("a[data-show]");
+  if (show && show.getAttribute("href")) show.setAttribute("href", show.getAttribute("href") + "#play");
+
   function playing() { return root.classList.contains("playing") ? "#play" : ""; }
 
   doc.addEventListener("keydown", function (e) {
