@@ -102,6 +102,8 @@
       start.querySelector("a").setAttribute("href", "imagepage1" + extension(location.pathname));
       start.hidden = false;
     }
+    var hint = doc.querySelector(".hint");
+    if (hint && count === 0) hint.hidden = true;
   }
 
   if (kind === "image") {

@@ -49,7 +49,8 @@
   }
   if (play) {
     root.style.setProperty("--slide-time", SLIDE_MS / 1000 + "s");
-    play.hidden = false;
+    // On the last slide there is nothing left to play, unless the show arrives there.
+    play.hidden = lastSlide && location.hash !== "#play";
     play.addEventListener("click", function () { setPlaying(!root.classList.contains("playing")); });
     if (location.hash === "#play") setPlaying(true);
   }
