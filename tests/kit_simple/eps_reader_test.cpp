@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "rastella/kit/codec_reader.h"
+#include "rastella/kit/simple/child_process.h"
+#include "rastella/kit/simple/eps_header.h"
+#include "tests/kit_simple/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+// A 40 x 20 point drawing away from the origin: a red left half, a blue right half and a green
+// square in the top left corner.
+const std::string g_strDrawing = "1 0 0 setrgbcolor 100 200 20 20 rectfill\n"
+                                 "0 0 1 setrgbcolor 120 200 20 20 rectfill\n"
+                                 "0 1 0 setrgbcolor 100 210 10 10 rectfill\n"
+                                 "showpage\n";
+const std::string g_strEps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 100 200 140 220\n"
+                             "%%EndComments\n" +
+                             g_strDrawing + "%%EOF\n";
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+class EpsReader : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (FindProgramOnPath("gs").empty())
+            GTEST_SKIP() << "Ghostscript is not installed";
+    }
+
+    // Renders at width x height and checks the three areas at their corners.
+    static void ExpectDrawing(ICodecReader& reader, int width, int height) {
+        const auto dib = reader.Decode(0, width, height);
+        ASSERT_TRUE(dib);
+        ASSERT_EQ(dib->Width(), width);
+        ASSERT_EQ(dib->Height(), height);
+        EXPECT_EQ(PixelAt(*dib, 0, 0), kGreen);
+        EXPECT_EQ(PixelAt(*dib, width / 4 - 1, height / 2 - 1), kGreen);
+        EXPECT_EQ(PixelAt(*dib, width / 4, 0), kRed);
+        EXPECT_EQ(PixelAt(*dib, 0, height - 1), kRed);
+        EXPECT_EQ(PixelAt(*dib, width / 2 - 1, height - 1), kRed);
+        EXPECT_EQ(PixelAt(*dib, width / 2, 0), kBlue);
+        EXPECT_EQ(PixelAt(*dib, width - 1, height - 1), kBlue);
+    }
+
+    CScratchFolder m_folder;
+};
+
+std::vector<std::uint8_t> WrapInDosEps(const std::string& postScript) {
+    std::vector<std::uint8_t> bytes;
+    PutU32(bytes, 0xC6D3D0C5);
+    PutU32(bytes, 30);
+    PutU32(bytes, static_cast<std::uint32_t>(postScript.size()));
+    for (int i = 0; i < 4; ++i)
+        PutU32(bytes, 0);
+    PutU16(bytes, 0xFFFF);
+    bytes.insert(bytes.end(), postScript.begin(), postScript.end());
+    const std::string preview = "not PostScript: a preview picture would lie here";
+    bytes.insert(bytes.end(), preview.begin(), preview.end());
+    return bytes;
+}
+} // namespace
+
+TEST_F(EpsReader, DrawingFillsExactlyTheSizeAskedFor) {
+    auto reader = OpenEpsReader(m_folder.Write("drawing.eps", g_strEps));
+    ASSERT_TRUE(reader);
+    CImageHeader header;
+    ASSERT_TRUE(reader->ReadHeader(header));
+    EXPECT_TRUE(header.bVector);
+    EXPECT_EQ(header.nWidth, 40);
+    EXPECT_EQ(header.nHeight, 20);
+    EXPECT_EQ(header.nBitsPerPixel, 24);
+    EXPECT_EQ(header.nPages, 1);
+    ExpectDrawing(*reader, 40, 20);
+    const auto ownSize = reader->Decode(0, 0, 0);
+    ASSERT_TRUE(ownSize);
+    EXPECT_EQ(ownSize->Width(), 40);
+    EXPECT_EQ(ownSize->Height(), 20);
+    ExpectDrawing(*reader, 80, 40);
+    ExpectDrawing(*reader, 40, 80); // stretched, not fitted
+    EXPECT_FALSE(reader->Decode(1, 40, 20));
+}
+
+TEST_F(EpsReader, DosBinaryHeaderAndBoundingBoxAtTheEnd) {
+    auto dos = OpenEpsReader(m_folder.Write("dos.eps", WrapInDosEps(g_strEps)));
+    ASSERT_TRUE(dos);
+    CImageHeader header;
+    ASSERT_TRUE(dos->ReadHeader(header));
+    EXPECT_EQ(header.nWidth, 40);
+    ExpectDrawing(*dos, 60, 30);
+
+    const std::string atEnd = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: (atend)\n%%EndComments\n" +
+                              g_strDrawing + "%%Trailer\n%%BoundingBox: 100 200 140 220\n%%EOF\n";
+    auto trailer = OpenEpsReader(m_folder.Write("atend.eps", atEnd));
+    ASSERT_TRUE(trailer);
+    ASSERT_TRUE(trailer->ReadHeader(header));
+    EXPECT_EQ(header.nHeight, 20);
+    ExpectDrawing(*trailer, 40, 20);
+}
+
+TEST_F(EpsReader, NamesAreNeverParsedAsCommandsOrOptions) {
+    auto reader = OpenEpsReader(m_folder.Write("-dNOSAFER %d 'q' $(false) ; x.eps", g_strEps));
+    ASSERT_TRUE(reader);
+    ExpectDrawing(*reader, 40, 20);
+}
+
+TEST_F(EpsReader, FilesThatAreNotDrawableEpsGiveNoPicture) {
+    EXPECT_FALSE(
+        OpenEpsReader(m_folder.Write("document.ps", "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 10 10\n")));
+    EXPECT_FALSE(OpenEpsReader(CorpusPath("bmpsuite/g/rgb24.bmp")));
+
+    auto noBox = OpenEpsReader(m_folder.Write("nobox.eps", "%!PS-Adobe-3.0 EPSF-3.0\nshowpage\n"));
+    ASSERT_TRUE(noBox);
+    CImageHeader header;
+    EXPECT_FALSE(noBox->ReadHeader(header));
+
+    auto broken = OpenEpsReader(m_folder.Write(
+        "broken.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\nnosuchoperator\n"));
+    ASSERT_TRUE(broken);
+    ASSERT_TRUE(broken->ReadHeader(header));
+    EXPECT_FALSE(broken->Decode(0, 10, 10)) << "the renderer reports the error";
+
+    std::vector<std::uint8_t> outside = WrapInDosEps(g_strEps);
+    outside[8] = 0xFF; // the PostScript section would run past the end of the file
+    outside[9] = 0xFF;
+    EXPECT_FALSE(OpenEpsReader(m_folder.Write("outside.eps", outside)));
+}
+
+TEST_F(EpsReader, WithoutTheRendererNothingOpens) {
+    const std::string path = m_folder.Write("drawing.eps", g_strEps);
+    const std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", m_folder.Path().c_str(), 1);
+    const bool opened = OpenEpsReader(path) != nullptr;
+    ::setenv("PATH", saved.c_str(), 1);
+    EXPECT_FALSE(opened);
+}
+
+TEST(EpsBoundingBox, ParsesTheHeaderComment) {
+    struct Case {
+        std::string text;
+        EEpsBoxSearch result;
+        double right;
+    };
+    const Case cases[] = {
+        {"%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 20\n", EEpsBoxSearch::Found, 10},
+        {"%!PS-Adobe-3.0 EPSF-3.0\r%%BoundingBox:-5.5 0 10.25 20\r", EEpsBoxSearch::Found, 10.25},
+        {"%!PS-Adobe-3.0 EPSF-3.0\r\n%%BoundingBox: (atend)\r\n", EEpsBoxSearch::AtEnd, 0},
+        {"%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 10 10 0 0\n", EEpsBoxSearch::Missing, 0},
+        {"%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 1 2 3\n", EEpsBoxSearch::Missing, 0},
+        {"%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 nan 5\n", EEpsBoxSearch::Missing, 0},
+        {"%!PS-Adobe-3.0 EPSF-3.0\n%%EndComments\n%%BoundingBox: 0 0 1 1\n", EEpsBoxSearch::Missing,
+         0},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::uint8_t> bytes(c.text.begin(), c.text.end());
+        CEpsBounds bounds;
+        EXPECT_EQ(FindEpsBoundingBox(CByteView(bytes), false, bounds), c.result) << c.text;
+        if (c.result == EEpsBoxSearch::Found) {
+            EXPECT_DOUBLE_EQ(bounds.fRight, c.right) << c.text;
+        }
+    }
+}
