@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "rastella/kit/kit_image.h"
+
+#include "rastella/kit/kit_image_object.h"
+
+#include <algorithm>
+
+namespace {
+CImageHeader HeaderOf(const CDibSection& pixels, const CImageHeader& base) {
+    CImageHeader header = base;
+    header.nWidth = pixels.Width();
+    header.nHeight = pixels.Height();
+    header.nBitsPerPixel = pixels.BitsPerPixel();
+    header.nColorsUsed = pixels.BitsPerPixel() <= 8 ? static_cast<int>(pixels.palette.size()) : 0;
+    return header;
+}
+
+std::vector<PALETTEENTRY> PaletteEntries(const CDibSection& pixels) {
+    std::vector<PALETTEENTRY> entries;
+    entries.reserve(pixels.palette.size());
+    for (const RGBQUAD& c : pixels.palette)
+        entries.push_back(PALETTEENTRY{c.rgbRed, c.rgbGreen, c.rgbBlue, 0});
+    return entries;
+}
+} // namespace
+
+CKitImage::CKitImage(std::unique_ptr<ICodecReader> reader, const CImageHeader& header)
+    : m_pReader(std::move(reader)), m_header(header), m_firstPage(header),
+      m_nPageCount(std::max(1, header.nPages)) {}
+
+CKitImage::CKitImage(std::unique_ptr<CDibSection> pixels)
+    : m_header(HeaderOf(*pixels, CImageHeader{})), m_firstPage(m_header),
+      m_pPixels(std::move(pixels)) {}
+
+const CImageHeader* CKitImage::Header() {
+    if (!m_bHeaderKnown && !FullPixels())
+        return nullptr;
+    return &m_header;
+}
+
+const BITMAPINFOHEADER* CKitImage::Info() {
+    const CImageHeader* header = Header();
+    if (!header)
+        return nullptr;
+    m_bmih = BITMAPINFOHEADER{};
+    m_bmih.biSize = sizeof(BITMAPINFOHEADER);
+    m_bmih.biWidth = header->nWidth;
+    m_bmih.biHeight = header->nHeight;
+    m_bmih.biPlanes = 1;
+    m_bmih.biBitCount = static_cast<WORD>(header->nBitsPerPixel);
+    m_bmih.biCompression = BI_RGB;
+    m_bmih.biSizeImage = static_cast<DWORD>(
+        CDibSection::StrideFor(header->nWidth, header->nBitsPerPixel) * header->nHeight);
+    m_bmih.biClrUsed = static_cast<DWORD>(header->nColorsUsed);
+    return &m_bmih;
+}
+
+bool CKitImage::SelectPage(int page) {
+    if (page < 0 || page >= m_nPageCount)
+        return false;
+    if (page == m_nPage)
+        return true;
+    ReleasePixels();
+    m_nPage = page;
+    m_bHeaderKnown = page == 0;
+    if (page == 0)
+        m_header = m_firstPage;
+    return true;
+}
+
+const CDibSection* CKitImage::FullPixels() {
+    if (m_header.bVector)
+        return nullptr;
+    if (m_pPixels)
+        return m_pPixels.get();
+    if (!m_pReader)
+        return nullptr;
+    std::unique_ptr<CDibSection> pixels = m_pReader->Decode(m_nPage, 0, 0);
+    if (!pixels)
+        return nullptr;
+    AdoptFullPixels(std::move(pixels));
+    return m_pPixels.get();
+}
+
+const CDibSection* CKitImage::PixelsFor(int width, int height) {
+    if (m_header.bVector) {
+        if (m_pRendering && m_pRendering->Width() == width && m_pRendering->Height() == height)
+            return m_pRendering.get();
+        m_pRendering.reset();
+        if (m_pReader)
+            m_pRendering = m_pReader->Decode(m_nPage, width, height);
+        return m_pRendering.get();
+    }
+    if (m_pPixels || !m_pReader)
+        return m_pPixels.get();
+    const CImageHeader* header = Header();
+    if (!header)
+        return nullptr;
+    if (m_pPixels)
+        return m_pPixels.get();
+    if (m_pReduced && m_pReduced->Width() >= width && m_pReduced->Height() >= height)
+        return m_pReduced.get();
+    std::unique_ptr<CDibSection> pixels = m_pReader->Decode(m_nPage, width, height);
+    if (!pixels)
+        return nullptr;
+    if (pixels->Width() >= header->nWidth && pixels->Height() >= header->nHeight) {
+        AdoptFullPixels(std::move(pixels));
+        return m_pPixels.get();
+    }
+    m_pReduced = std::move(pixels);
+    return m_pReduced.get();
+}
+
+const CDibSection* CKitImage::OwnSizePixels() {
+    if (!m_header.bVector)
+        return FullPixels();
+    const CImageHeader* header = Header();
+    return header ? PixelsFor(header->nWidth, header->nHeight) : nullptr;
+}
+
+bool CKitImage::ReleasePixels() {
+    if (!m_pReader)
+        return false;
+    m_pPixels.reset();
+    m_pReduced.reset();
+    m_pRendering.reset();
+    return true;
+}
+
+HPALETTE CKitImage::Palette() {
+    const CImageHeader* header = Header();
+    if (!header || header->nBitsPerPixel > 8 || header->bVector)
+        return nullptr;
+    // A reduced decode carries the same palette as the full pixels.
+    const CDibSection* pixels = m_pPixels ? m_pPixels.get() : m_pReduced.get();
+    if (!pixels)
+        pixels = FullPixels();
+    if (!pixels || pixels->palette.empty())
+        return nullptr;
+    if (!m_pPalette)
+        m_pPalette = std::make_unique<CPaletteObject>();
+    // Updated in place: a device context may hold the palette selected.
+    m_pPalette->m_arrEntries = PaletteEntries(*pixels);
+    return m_pPalette.get();
+}
+
+void CKitImage::AdoptFullPixels(std::unique_ptr<CDibSection> pixels) {
+    m_header = HeaderOf(*pixels, m_header);
+    m_bHeaderKnown = true;
+    m_pReduced.reset();
+    m_pPixels = std::move(pixels);
+    if (m_pPalette && m_pPixels->BitsPerPixel() <= 8)
+        m_pPalette->m_arrEntries = PaletteEntries(*m_pPixels);
+}
+
+const CDibSection* KitImagePixels(HIMAGE image) {
+    try {
+        return image ? image->FullPixels() : nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+HIMAGE KitImageFromDib(std::unique_ptr<CDibSection> pixels) {
+    if (!pixels)
+        return nullptr;
+    try {
+        return new CKitImage(std::move(pixels));
+    } catch (...) {
+        return nullptr;
+    }
+}

@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// PNG reader over libpng. Palette and grey images of up to 8 bits keep a palette (transparency
+// is folded into its entries); everything else becomes 24 bits, 16-bit samples scaled to 8 and
+// alpha composed over white. libpng reports errors by longjmp; every jump point lives in a
+// function of this file that holds nothing with a destructor.
+#include "rastella/kit/codec_reader.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <png.h>
+
+namespace {
+void OnError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+void OnWarning(png_structp, png_const_charp) {}
+
+class CPngSession {
+  public:
+    explicit CPngSession(const std::string& path) : m_pFile(std::fopen(path.c_str(), "rb")) {
+        if (!m_pFile)
+            return;
+        m_pPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+        if (m_pPng)
+            m_pInfo = png_create_info_struct(m_pPng);
+    }
+    ~CPngSession() {
+        if (m_pPng)
+            png_destroy_read_struct(&m_pPng, m_pInfo ? &m_pInfo : nullptr, nullptr);
+        if (m_pFile)
+            std::fclose(m_pFile);
+    }
+    CPngSession(const CPngSession&) = delete;
+    CPngSession& operator=(const CPngSession&) = delete;
+
+    bool Ready() const { return m_pFile && m_pPng && m_pInfo; }
+
+    std::FILE* m_pFile;
+    png_structp m_pPng = nullptr;
+    png_infop m_pInfo = nullptr;
+};
+
+struct CPngFacts {
+    png_uint_32 nWidth = 0;
+    png_uint_32 nHeight = 0;
+    int nBitDepth = 0;
+    int nColorType = 0;
+    int nInterlace = 0;
+    bool bTransparency = false;
+
+    // Palette images and greys of up to 8 bits are read as indices.
+    bool Indexed() const {
+        return nColorType == PNG_COLOR_TYPE_PALETTE ||
+               (nColorType == PNG_COLOR_TYPE_GRAY && nBitDepth <= 8);
+    }
+    bool Alpha() const { return (nColorType & PNG_COLOR_MASK_ALPHA) || bTransparency; }
+    // 2-bit indices are widened to 4 bits, the nearest depth a bitmap has.
+    int DibBits() const { return Indexed() ? (nBitDepth == 2 ? 4 : nBitDepth) : 24; }
+};
+
+bool HeaderPhase(CPngSession& s, CPngFacts& facts) {
+    if (setjmp(png_jmpbuf(s.m_pPng)))
+        return false;
+    png_init_io(s.m_pPng, s.m_pFile);
+    png_read_info(s.m_pPng, s.m_pInfo);
+    png_get_IHDR(s.m_pPng, s.m_pInfo, &facts.nWidth, &facts.nHeight, &facts.nBitDepth,
+                 &facts.nColorType, &facts.nInterlace, nullptr, nullptr);
+    facts.bTransparency = png_get_valid(s.m_pPng, s.m_pInfo, PNG_INFO_tRNS) != 0;
+    return true;
+}
+
+// Colour table of an indexed image with any transparency composed over white.
+bool PalettePhase(CPngSession& s, const CPngFacts& facts, std::vector<RGBQUAD>& palette) {
+    if (setjmp(png_jmpbuf(s.m_pPng)))
+        return false;
+    png_bytep alpha = nullptr;
+    int alphaCount = 0;
+    png_color_16p transparentGrey = nullptr;
+    if (facts.bTransparency)
+        png_get_tRNS(s.m_pPng, s.m_pInfo, &alpha, &alphaCount, &transparentGrey);
+    if (facts.nColorType == PNG_COLOR_TYPE_GRAY) {
+        const int levels = 1 << facts.nBitDepth;
+        for (int i = 0; i < levels; ++i) {
+            BYTE v = static_cast<BYTE>(i * 255 / (levels - 1));
+            if (transparentGrey && transparentGrey->gray == i)
+                v = 255;
+            palette[static_cast<std::size_t>(i)] = RGBQUAD{v, v, v, 0};
+        }
+        return true;
+    }
+    png_colorp colors = nullptr;
+    int count = 0;
+    if (!png_get_PLTE(s.m_pPng, s.m_pInfo, &colors, &count) || count <= 0)
+        return false;
+    for (int i = 0; i < count && i < 256; ++i) {
+        const int a = (alpha && i < alphaCount) ? alpha[i] : 255;
+        const auto over = [a](int c) {
+            return static_cast<BYTE>((c * a + 255 * (255 - a) + 127) / 255);
+        };
+        palette[static_cast<std::size_t>(i)] =
+            RGBQUAD{over(colors[i].blue), over(colors[i].green), over(colors[i].red), 0};
+    }
+    return true;
+}
+
+// Widens 2-bit indices to 4 bits in place, from the right so nothing is overwritten early.
+void Widen2To4(std::uint8_t* row, int width) {
+    for (int x = width - 1; x >= 0; --x) {
+        const int v = (row[x >> 2] >> (6 - 2 * (x & 3))) & 3;
+        std::uint8_t& out = row[x >> 1];
+        out = static_cast<std::uint8_t>((x & 1) ? ((out & 0xF0) | v) : ((out & 0x0F) | (v << 4)));
+    }
+}
+
+void ComposeOverWhite(const std::uint8_t* bgra, std::uint8_t* bgr, int width) {
+    for (int x = 0; x < width; ++x, bgra += 4, bgr += 3) {
+        const int a = bgra[3];
+        for (int c = 0; c < 3; ++c)
+            bgr[c] = static_cast<std::uint8_t>((bgra[c] * a + 255 * (255 - a) + 127) / 255);
+    }
+}
+
+// Reads all rows into rows[]; or, for a non-interlaced image with alpha (compose set), one row
+// at a time through scratch, composed straight into the bitmap.
+bool ReadPhase(CPngSession& s, const CPngFacts& facts, png_bytep* rows, std::uint8_t* scratch,
+               CDibSection* compose) {
+    if (setjmp(png_jmpbuf(s.m_pPng)))
+        return false;
+    if (!facts.Indexed()) {
+        png_set_expand(s.m_pPng);
+        png_set_scale_16(s.m_pPng);
+        if (!(facts.nColorType & PNG_COLOR_MASK_COLOR))
+            png_set_gray_to_rgb(s.m_pPng);
+        png_set_bgr(s.m_pPng);
+    }
+    const int passes = png_set_interlace_handling(s.m_pPng);
+    png_read_update_info(s.m_pPng, s.m_pInfo);
+    if (compose && passes == 1) {
+        for (int y = 0; y < compose->Height(); ++y) {
+            png_read_row(s.m_pPng, scratch, nullptr);
+            ComposeOverWhite(scratch, compose->Row(y), compose->Width());
+        }
+        return true;
+    }
+    png_read_image(s.m_pPng, rows);
+    return true;
+}
+
+class CPngReader : public ICodecReader {
+  public:
+    explicit CPngReader(std::string path) : m_strPath(std::move(path)) {}
+
+    bool ReadHeader(CImageHeader& header) override {
+        CPngSession session(m_strPath);
+        if (!session.Ready() || !HeaderPhase(session, m_facts))
+            return false;
+        if (!DibSizeAcceptable(static_cast<int>(m_facts.nWidth), static_cast<int>(m_facts.nHeight),
+                               m_facts.DibBits()))
+            return false;
+        header.nWidth = static_cast<int>(m_facts.nWidth);
+        header.nHeight = static_cast<int>(m_facts.nHeight);
+        header.nBitsPerPixel = m_facts.DibBits();
+        header.nColorsUsed = m_facts.Indexed() ? 1 << m_facts.nBitDepth : 0;
+        header.nPages = 1;
+        return true;
+    }
+
+    std::unique_ptr<CDibSection> Decode(int page, int, int) override {
+        if (page != 0)
+            return nullptr;
+        CPngSession session(m_strPath);
+        CPngFacts facts;
+        if (!session.Ready() || !HeaderPhase(session, facts) || facts.nWidth != m_facts.nWidth ||
+            facts.nHeight != m_facts.nHeight || facts.nColorType != m_facts.nColorType ||
+            facts.nBitDepth != m_facts.nBitDepth)
+            return nullptr;
+        const int width = static_cast<int>(facts.nWidth);
+        const int height = static_cast<int>(facts.nHeight);
+        std::unique_ptr<CDibSection> dib = CreateDibSection(width, height, facts.DibBits());
+        if (!dib)
+            return nullptr;
+        if (facts.Indexed()) {
+            std::vector<RGBQUAD> palette(std::size_t{1} << facts.nBitDepth, RGBQUAD{});
+            if (!PalettePhase(session, facts, palette))
+                return nullptr;
+            dib->palette = std::move(palette);
+            dib->bmih.biClrUsed = static_cast<DWORD>(dib->palette.size());
+        }
+        // Pixels with alpha pass through a buffer before they are composed: one row, or the
+        // whole picture when it is interlaced.
+        const bool alpha = !facts.Indexed() && facts.Alpha();
+        const bool whole = alpha && facts.nInterlace != PNG_INTERLACE_NONE;
+        if (whole && !DibSizeAcceptable(width, height, 32))
+            return nullptr;
+        const std::size_t rgbaStride = static_cast<std::size_t>(width) * 4;
+        std::vector<std::uint8_t> rgba(alpha ? rgbaStride * (whole ? height : 1) : 0);
+        std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+        for (int y = 0; y < height; ++y)
+            rows[static_cast<std::size_t>(y)] = whole ? rgba.data() + rgbaStride * y : dib->Row(y);
+        if (!ReadPhase(session, facts, rows.data(), rgba.data(),
+                       alpha && !whole ? dib.get() : nullptr))
+            return nullptr;
+        for (int y = 0; y < height; ++y) {
+            if (whole)
+                ComposeOverWhite(rows[static_cast<std::size_t>(y)], dib->Row(y), width);
+            else if (facts.Indexed() && facts.nBitDepth == 2)
+                Widen2To4(dib->Row(y), width);
+        }
+        return dib;
+    }
+
+  private:
+    std::string m_strPath;
+    CPngFacts m_facts;
+};
+
+bool HasPngSignature(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    png_byte magic[8] = {};
+    const bool ok = std::fread(magic, 1, 8, file) == 8 && png_sig_cmp(magic, 0, 8) == 0;
+    std::fclose(file);
+    return ok;
+}
+} // namespace
+
+std::unique_ptr<ICodecReader> OpenPngReader(const std::string& path) {
+    if (!HasPngSignature(path))
+        return nullptr;
+    return std::make_unique<CPngReader>(path);
+}
