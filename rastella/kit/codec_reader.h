@@ -10,12 +10,12 @@
 #include <string>
 
 struct CImageHeader {
-    int nWidth = 0; // as shown: after the EXIF orientation of a JPEG is applied
+    int nWidth = 0;  // as shown: after the EXIF orientation of a JPEG is applied
     int nHeight = 0;
     int nBitsPerPixel = 0; // depth of the file's pixels as Rastella reports it: 1, 4, 8, 24 or 32
     int nColorsUsed = 0;   // palette entries; 0 for direct colour
     int nPages = 1;
-    bool bVector = false; // rendered at draw time at the size drawn (EPS)
+    bool bVector = false;  // rendered at draw time at the size drawn (EPS)
 };
 
 class ICodecReader {
