@@ -162,6 +162,16 @@ TEST(BmpReader, PixelsSkippedByRunLengthCodesKeepTheFirstPaletteColour) {
     }
 }
 
+TEST(BmpReader, RunLengthFilesNamedRleAreBmps) {
+    CScratchFolder folder;
+    const std::string path =
+        folder.Write("picture.RLE", ReadAll(CorpusPath("bmpsuite/g/pal8rle.bmp")));
+    const auto rle = DecodeFile(OpenBmpReader, path).pixels;
+    const auto plain = Bmp("bmpsuite/g/pal8.bmp");
+    ASSERT_TRUE(rle && plain);
+    EXPECT_TRUE(SameColours(*rle, *plain));
+}
+
 TEST(BmpReader, RefusesWhatItCannotShow) {
     for (const char* path : {"b/badbitcount.bmp", "b/badheadersize.bmp", "b/badwidth.bmp",
                              "b/reallybig.bmp", "b/shortfile.bmp", "q/rgb24jpeg.bmp",

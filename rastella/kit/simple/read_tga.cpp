@@ -4,6 +4,7 @@
 #include "rastella/kit/codec_reader.h"
 #include "rastella/kit/simple/byte_reader.h"
 #include "rastella/kit/simple/pixel_helpers.h"
+#include "rastella/kit/simple/tga_layout.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,183 +12,92 @@
 #include <vector>
 
 namespace {
-constexpr std::size_t kTgaHeaderBytes = 18;
+// Stored pixels one row at a time, in file order. A run-length packet may run on into the next
+// row, as many writers let it.
+class CTgaPixelStream {
+  public:
+    CTgaPixelStream(CByteView data, const CTgaLayout& layout)
+        : m_in(data), m_bRunLength(layout.bRunLength),
+          m_nPixelBytes(static_cast<std::size_t>(layout.PixelBytes())),
+          m_nRowBytes(m_nPixelBytes * static_cast<std::size_t>(layout.nWidth)) {}
 
-enum class ETgaKind { ColourMapped, TrueColour, Grey };
+    std::size_t RowBytes() const { return m_nRowBytes; }
 
-struct CTgaLayout {
-    ETgaKind kind = ETgaKind::TrueColour;
-    bool bRunLength = false;
-    int nWidth = 0;
-    int nHeight = 0;
-    int nPixelBits = 0;     // 8, 15, 16, 24 or 32
-    int nAttributeBits = 0; // alpha bits per pixel the header declares
-    bool bTopDown = false;
-    bool bRightToLeft = false;
-    int nMapFirst = 0;
-    int nMapLength = 0;
-    int nMapEntryBits = 0;
-    std::uint64_t nMapOffset = 0;
-    std::uint64_t nPixelOffset = 0;
-
-    int PixelBytes() const { return (nPixelBits + 7) / 8; }
-    int MapEntryBytes() const { return (nMapEntryBits + 7) / 8; }
-    // A colour map that fits in 256 entries keeps its indices; anything else becomes 24 bits.
-    bool KeepsPalette() const {
-        return kind == ETgaKind::Grey ||
-               (kind == ETgaKind::ColourMapped && nPixelBits == 8 && nMapFirst + nMapLength <= 256);
-    }
-};
-
-bool IsTrueColourDepth(int bits) {
-    return bits == 15 || bits == 16 || bits == 24 || bits == 32;
-}
-
-bool ParseTgaHeader(CByteView head, std::uint64_t fileSize, CTgaLayout& layout) {
-    layout = CTgaLayout{};
-    if (!head.Has(0, kTgaHeaderBytes))
-        return false;
-    const int idLength = head.U8(0);
-    const int mapType = head.U8(1);
-    const int imageType = head.U8(2);
-    const int descriptor = head.U8(17);
-    if (mapType > 1 || (descriptor & 0xC0) != 0) // interleaved rows are long obsolete
-        return false;
-    layout.bRunLength = imageType >= 9;
-    switch (imageType & 7) {
-    case 1:
-        layout.kind = ETgaKind::ColourMapped;
-        break;
-    case 2:
-        layout.kind = ETgaKind::TrueColour;
-        break;
-    case 3:
-        layout.kind = ETgaKind::Grey;
-        break;
-    default:
-        return false;
-    }
-    if (imageType != 1 && imageType != 2 && imageType != 3 && imageType != 9 && imageType != 10 &&
-        imageType != 11)
-        return false;
-    layout.nMapFirst = head.U16(3);
-    layout.nMapLength = head.U16(5);
-    layout.nMapEntryBits = head.U8(7);
-    layout.nWidth = head.U16(12);
-    layout.nHeight = head.U16(14);
-    layout.nPixelBits = head.U8(16);
-    layout.nAttributeBits = descriptor & 0x0F;
-    layout.bRightToLeft = (descriptor & 0x10) != 0;
-    layout.bTopDown = (descriptor & 0x20) != 0;
-
-    switch (layout.kind) {
-    case ETgaKind::ColourMapped:
-        if (mapType != 1 || layout.nMapLength == 0 ||
-            (layout.nPixelBits != 8 && layout.nPixelBits != 16))
-            return false;
-        break;
-    case ETgaKind::TrueColour:
-        if (!IsTrueColourDepth(layout.nPixelBits))
-            return false;
-        break;
-    case ETgaKind::Grey:
-        if (layout.nPixelBits != 8 && layout.nPixelBits != 16)
-            return false;
-        break;
-    }
-    if (mapType == 1 && !IsTrueColourDepth(layout.nMapEntryBits))
-        return false;
-    const std::uint64_t mapBytes =
-        mapType == 1 ? static_cast<std::uint64_t>(layout.nMapLength) * layout.MapEntryBytes() : 0;
-    layout.nMapOffset = kTgaHeaderBytes + idLength;
-    layout.nPixelOffset = layout.nMapOffset + mapBytes;
-    if (layout.nPixelOffset >= fileSize)
-        return false;
-    if (!layout.bRunLength &&
-        static_cast<std::uint64_t>(layout.nWidth) * layout.nHeight * layout.PixelBytes() >
-            fileSize - layout.nPixelOffset)
-        return false;
-    return FitsInDib(layout.nWidth, layout.nHeight, layout.KeepsPalette() ? 8 : 24);
-}
-
-// One colour with its alpha, from a 15, 16, 24 or 32 bit entry stored blue first.
-struct CTgaColour {
-    std::uint8_t b = 0, g = 0, r = 0, a = 255;
-};
-
-CTgaColour ReadColour(const std::uint8_t* p, int bits) {
-    if (bits == 15 || bits == 16) {
-        const int v = p[0] | (p[1] << 8);
-        const auto five = [](int x) { return static_cast<std::uint8_t>((x << 3) | (x >> 2)); };
-        return CTgaColour{five(v & 31), five((v >> 5) & 31), five((v >> 10) & 31),
-                          static_cast<std::uint8_t>((bits == 16 && !(v & 0x8000)) ? 0 : 255)};
-    }
-    return CTgaColour{p[0], p[1], p[2], bits == 32 ? p[3] : std::uint8_t{255}};
-}
-
-// Stored pixels in file order, whole picture, run-length packets expanded.
-bool ReadStoredPixels(CByteView data, const CTgaLayout& layout, std::vector<std::uint8_t>& out) {
-    const std::size_t pixelBytes = static_cast<std::size_t>(layout.PixelBytes());
-    const std::size_t total = static_cast<std::size_t>(layout.nWidth) * layout.nHeight * pixelBytes;
-    CByteCursor in(data);
-    out.resize(total);
-    if (!layout.bRunLength) {
-        const std::uint8_t* raw = nullptr;
-        if (!in.Take(total, raw))
-            return false;
-        std::memcpy(out.data(), raw, total);
+    bool NextRow(std::uint8_t* out) {
+        const std::uint8_t* stored = nullptr;
+        if (!m_bRunLength) {
+            if (!m_in.Take(m_nRowBytes, stored))
+                return false;
+            std::memcpy(out, stored, m_nRowBytes);
+            return true;
+        }
+        for (std::size_t done = 0; done < m_nRowBytes; done += m_nPixelBytes) {
+            if (m_nLeft == 0 && !StartPacket())
+                return false;
+            if (!m_bRepeat && !m_in.Take(m_nPixelBytes, stored))
+                return false;
+            std::memcpy(out + done, m_bRepeat ? m_pRepeated : stored, m_nPixelBytes);
+            --m_nLeft;
+        }
         return true;
     }
-    // Packets may run on across rows, as many writers let them.
-    std::size_t done = 0;
-    while (done < total) {
+
+  private:
+    bool StartPacket() {
         std::uint8_t packet = 0;
-        const std::uint8_t* bytes = nullptr;
-        if (!in.Next(packet))
+        if (!m_in.Next(packet))
             return false;
-        const std::size_t count =
-            std::min<std::size_t>((packet & 0x7F) + 1, (total - done) / pixelBytes);
-        if (packet & 0x80) {
-            if (!in.Take(pixelBytes, bytes))
-                return false;
-            for (std::size_t i = 0; i < count; ++i, done += pixelBytes)
-                std::memcpy(out.data() + done, bytes, pixelBytes);
-        } else {
-            if (!in.Take(((packet & 0x7F) + 1) * pixelBytes, bytes))
-                return false;
-            std::memcpy(out.data() + done, bytes, count * pixelBytes);
-            done += count * pixelBytes;
-        }
+        m_nLeft = (packet & 0x7Fu) + 1;
+        m_bRepeat = (packet & 0x80) != 0;
+        return !m_bRepeat || m_in.Take(m_nPixelBytes, m_pRepeated);
     }
-    return true;
-}
+
+    CByteCursor m_in;
+    bool m_bRunLength;
+    std::size_t m_nPixelBytes;
+    std::size_t m_nRowBytes;
+    std::size_t m_nLeft = 0; // pixels left in the current packet
+    bool m_bRepeat = false;
+    const std::uint8_t* m_pRepeated = nullptr;
+};
 
 std::vector<CTgaColour> ReadColourMap(CByteView file, const CTgaLayout& layout) {
     std::vector<CTgaColour> map(static_cast<std::size_t>(layout.nMapLength));
-    const CByteView bytes = file.Sub(layout.nMapOffset, map.size() * layout.MapEntryBytes());
+    const std::size_t entryBytes = static_cast<std::size_t>(layout.MapEntryBytes());
+    const CByteView bytes = file.Sub(layout.nMapOffset, map.size() * entryBytes);
     if (bytes.Size() == 0)
         return {};
     for (std::size_t i = 0; i < map.size(); ++i)
-        map[i] = ReadColour(bytes.Data() + i * layout.MapEntryBytes(), layout.nMapEntryBits);
+        map[i] = ReadTgaColour(bytes.Data() + i * entryBytes, layout.nMapEntryBits);
     return map;
 }
 
-// Where alpha is declared but every value is zero, the writer did not mean transparency.
-bool UsesAlpha(const CTgaLayout& layout, const std::vector<CTgaColour>& map,
-               const std::vector<std::uint8_t>& pixels) {
+bool RowHasAlpha(const CTgaLayout& layout, const std::uint8_t* row, std::size_t rowBytes) {
+    const std::size_t step = static_cast<std::size_t>(layout.PixelBytes());
+    for (std::size_t i = 0; i < rowBytes; i += step) {
+        const bool seen = layout.nPixelBits == 32         ? row[i + 3] != 0
+                          : layout.kind == ETgaKind::Grey ? row[i + 1] != 0
+                                                          : (row[i + 1] & 0x80) != 0;
+        if (seen)
+            return true;
+    }
+    return false;
+}
+
+// Alpha counts only where the header declares it and some value is not zero: writers that fill
+// the alpha bits with zeros never meant the picture to be invisible. False also when the pixels
+// end early; painting then fails on its own.
+bool UsesAlpha(CByteView data, const CTgaLayout& layout, const std::vector<CTgaColour>& map) {
     if (layout.kind == ETgaKind::ColourMapped)
         return layout.nMapEntryBits == 32 &&
                std::any_of(map.begin(), map.end(), [](const CTgaColour& c) { return c.a != 0; });
-    if (layout.nAttributeBits == 0 || !(layout.nPixelBits == 16 || layout.nPixelBits == 32))
+    if (layout.nAttributeBits == 0 || (layout.nPixelBits != 16 && layout.nPixelBits != 32))
         return false;
-    const std::size_t step = static_cast<std::size_t>(layout.PixelBytes());
-    for (std::size_t i = 0; i < pixels.size(); i += step) {
-        const bool transparent = layout.nPixelBits == 32         ? pixels[i + 3] != 0
-                                 : layout.kind == ETgaKind::Grey ? pixels[i + 1] != 0
-                                                                 : (pixels[i + 1] & 0x80) != 0;
-        if (transparent)
+    CTgaPixelStream stream(data, layout);
+    std::vector<std::uint8_t> row(stream.RowBytes());
+    for (int r = 0; r < layout.nHeight && stream.NextRow(row.data()); ++r)
+        if (RowHasAlpha(layout, row.data(), row.size()))
             return true;
-    }
     return false;
 }
 
@@ -196,19 +106,23 @@ class CTgaPainter {
     CTgaPainter(const CTgaLayout& layout, std::vector<CTgaColour> map, bool alpha)
         : m_layout(layout), m_arrMap(std::move(map)), m_bAlpha(alpha) {}
 
-    std::unique_ptr<CDibSection> Paint(const std::vector<std::uint8_t>& pixels) const {
-        auto dib = m_layout.KeepsPalette()
-                       ? CreatePaletteDib(m_layout.nWidth, m_layout.nHeight, 8, Palette())
-                       : CreateDibSection(m_layout.nWidth, m_layout.nHeight, 24);
+    std::unique_ptr<CDibSection> Paint(CByteView data) const {
+        const int width = m_layout.nWidth;
+        const int height = m_layout.nHeight;
+        auto dib = m_layout.KeepsPalette() ? CreatePaletteDib(width, height, 8, Palette())
+                                           : CreateDibSection(width, height, 24);
         if (!dib)
             return nullptr;
+        CTgaPixelStream stream(data, m_layout);
+        std::vector<std::uint8_t> stored(stream.RowBytes());
         const std::size_t step = static_cast<std::size_t>(m_layout.PixelBytes());
-        for (int r = 0; r < m_layout.nHeight; ++r) {
-            std::uint8_t* row = dib->Row(m_layout.bTopDown ? r : m_layout.nHeight - 1 - r);
-            const std::uint8_t* src =
-                pixels.data() + static_cast<std::size_t>(r) * m_layout.nWidth * step;
-            for (int i = 0; i < m_layout.nWidth; ++i, src += step) {
-                const int x = m_layout.bRightToLeft ? m_layout.nWidth - 1 - i : i;
+        for (int r = 0; r < height; ++r) {
+            if (!stream.NextRow(stored.data()))
+                return nullptr;
+            std::uint8_t* row = dib->Row(m_layout.bTopDown ? r : height - 1 - r);
+            const std::uint8_t* src = stored.data();
+            for (int i = 0; i < width; ++i, src += step) {
+                const int x = m_layout.bRightToLeft ? width - 1 - i : i;
                 if (m_layout.KeepsPalette())
                     row[x] = Index(src);
                 else
@@ -221,10 +135,10 @@ class CTgaPainter {
   private:
     std::uint8_t Alpha(std::uint8_t a) const { return m_bAlpha ? a : 255; }
 
-    // Grey pictures carry their alpha into the grey itself, so they keep a grey palette.
+    // Grey pictures fold their alpha into the grey itself, so they keep a grey palette.
     std::uint8_t Index(const std::uint8_t* src) const {
-        if (m_layout.kind == ETgaKind::Grey)
-            return m_layout.nPixelBits == 16 ? OverWhite(src[0], Alpha(src[1])) : src[0];
+        if (m_layout.kind == ETgaKind::Grey && m_layout.nPixelBits == 16)
+            return OverWhite(src[0], Alpha(src[1]));
         return src[0];
     }
 
@@ -240,18 +154,19 @@ class CTgaPainter {
         return palette;
     }
 
+    // Indices outside a colour map show black.
+    CTgaColour Lookup(const std::uint8_t* src) const {
+        const int stored = m_layout.nPixelBits == 16 ? src[0] | (src[1] << 8) : src[0];
+        const int index = stored - m_layout.nMapFirst;
+        if (index < 0 || static_cast<std::size_t>(index) >= m_arrMap.size())
+            return CTgaColour{0, 0, 0, 255};
+        return m_arrMap[static_cast<std::size_t>(index)];
+    }
+
     void PutColour(std::uint8_t* dst, const std::uint8_t* src) const {
-        CTgaColour c;
-        if (m_layout.kind == ETgaKind::ColourMapped) {
-            const int index =
-                (m_layout.nPixelBits == 16 ? src[0] | (src[1] << 8) : src[0]) - m_layout.nMapFirst;
-            if (index >= 0 && static_cast<std::size_t>(index) < m_arrMap.size())
-                c = m_arrMap[static_cast<std::size_t>(index)];
-            else
-                c = CTgaColour{0, 0, 0, 255};
-        } else {
-            c = ReadColour(src, m_layout.nPixelBits);
-        }
+        const CTgaColour c = m_layout.kind == ETgaKind::ColourMapped
+                                 ? Lookup(src)
+                                 : ReadTgaColour(src, m_layout.nPixelBits);
         const std::uint8_t a = Alpha(c.a);
         dst[0] = OverWhite(c.b, a);
         dst[1] = OverWhite(c.g, a);
@@ -275,10 +190,10 @@ class CTgaReader final : public ICodecReader {
         header.nWidth = layout.nWidth;
         header.nHeight = layout.nHeight;
         header.nBitsPerPixel = layout.nPixelBits == 15 ? 16 : layout.nPixelBits;
-        header.nColorsUsed =
-            layout.KeepsPalette()
-                ? (layout.kind == ETgaKind::Grey ? 256 : layout.nMapFirst + layout.nMapLength)
-                : 0;
+        header.nColorsUsed = 0;
+        if (layout.KeepsPalette())
+            header.nColorsUsed =
+                layout.kind == ETgaKind::Grey ? 256 : layout.nMapFirst + layout.nMapLength;
         header.nPages = 1;
         header.bVector = false;
         return true;
@@ -289,14 +204,14 @@ class CTgaReader final : public ICodecReader {
         CTgaLayout layout;
         if (page != 0 || !file || !ParseTgaHeader(file->View(), file->nFileSize, layout))
             return nullptr;
-        auto map = layout.kind == ETgaKind::ColourMapped ? ReadColourMap(file->View(), layout)
-                                                         : std::vector<CTgaColour>{};
-        if (layout.kind == ETgaKind::ColourMapped && map.empty())
-            return nullptr;
-        std::vector<std::uint8_t> pixels;
-        if (!ReadStoredPixels(file->View().From(layout.nPixelOffset), layout, pixels))
-            return nullptr;
-        const bool alpha = UsesAlpha(layout, map, pixels);
+        std::vector<CTgaColour> map;
+        if (layout.kind == ETgaKind::ColourMapped) {
+            map = ReadColourMap(file->View(), layout);
+            if (map.empty())
+                return nullptr;
+        }
+        const CByteView pixels = file->View().From(layout.nPixelOffset);
+        const bool alpha = UsesAlpha(pixels, layout, map);
         return CTgaPainter(layout, std::move(map), alpha).Paint(pixels);
     }
 
@@ -309,10 +224,10 @@ bool HasTgaExtension(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         return false;
-    std::string ext = path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == "tga" || ext == "targa";
+    return extension == "tga" || extension == "targa";
 }
 } // namespace
 
