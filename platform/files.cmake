@@ -1,1 +1,2 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+target_sources(platform PRIVATE fs_listing.cpp fs_paths.cpp fs_files.cpp)

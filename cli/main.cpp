@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// galvista-publish: one publication from the command line, with the wizard's engine.
+#include "cli/publish_options.h"
+#include "cli/publisher.h"
+#include "platform/fs_paths.h"
+
+#include <iostream>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+// The terminal's width when standard error is one; 0 otherwise.
+int ProgressBarWidth() {
+    if (!::isatty(STDERR_FILENO))
+        return 0;
+    winsize size{};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+    return 80;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    CPublishOptions options;
+    std::string error;
+    if (!ParsePublishOptions(args, options, error)) {
+        std::cerr << "galvista-publish: " << error << '\n';
+        return kExitBadInput;
+    }
+    return RunPublisher(options, ProgramFolder(), std::cout, std::cerr, ProgressBarWidth());
+}

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The command line of galvista-publish: parsing and checking of the option syntax. What
+// the options name (folders, styles, files) is checked when the publication is set up.
+
+#include "platform/win_types.h"
+
+#include <string>
+#include <vector>
+
+struct CPublishOptions {
+    std::string m_strSource;
+    std::string m_strDest;
+    std::string m_strStyle; // a shown style name or a folder path; empty: the first style
+    std::string m_strTitle = "Gallery";
+    std::string m_strName = "Image gallery";
+    std::string m_strCommentary = "This my image gallery for you and your friends.";
+    COLORREF m_crBkgndColor = RGB(255, 255, 255);
+    COLORREF m_crTextColor = RGB(0, 0, 0);
+    std::string m_strBkgndImage; // empty: the style's background, if any
+    bool m_bNoBkgndImage = false;
+    int m_nThumbWidth = 100;
+    int m_nThumbHeight = 100;
+    int m_nMaxWidth = 0;
+    int m_nMaxHeight = 0;
+    int m_nJpegQuality = 75; // 0: GIF
+    std::string m_strMainPage = "default.htm";
+    std::string m_strPrefix = "sources";
+    bool m_bListStyles = false;
+    bool m_bHelp = false;
+};
+
+// Parses the arguments (without the program name). False, with a one-line reason in
+// `error`, for an unknown option, a missing or malformed value, or options that exclude
+// each other.
+bool ParsePublishOptions(const std::vector<std::string>& args, CPublishOptions& options,
+                         std::string& error);
+
+// "#RRGGBB" (hexadecimal digits in either case) into a colour.
+bool ParseColor(const std::string& text, COLORREF& color);
+
+// "WxH" with two whole numbers from 0 up.
+bool ParseSize(const std::string& text, int& width, int& height);
+
+// The --help text.
+const char* PublishUsage();

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/publisher.h"
+
+#include "cli/console_publisher.h"
+#include "cli/style_choice.h"
+#include "engine/comments_file.h"
+#include "engine/names_cleaning.h"
+#include "engine/style_folders.h"
+#include "platform/fs_paths.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+constexpr char kProgram[] = "galvista-publish: ";
+
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec)
+        return path;
+    std::string text = absolute.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
+int ListStylesTo(const std::string& programFolder, std::ostream& out) {
+    for (const CStyleFolder& style : ListStyles(programFolder))
+        out << style.m_strName << '\t' << style.m_strPath << '\n';
+    return kExitOk;
+}
+
+// Everything the options name is checked here, before anything is written.
+std::optional<CAlbumateSettings> CheckInput(const CPublishOptions& options,
+                                            const std::string& programFolder, std::string& error) {
+    CAlbumateSettings s;
+    s.m_strSourceFolder = AbsolutePath(options.m_strSource);
+    if (!IsFolder(s.m_strSourceFolder)) {
+        error = "source folder not found: " + options.m_strSource;
+        return std::nullopt;
+    }
+    std::optional<std::string> style = ResolveStyle(options.m_strStyle, programFolder, error);
+    if (!style)
+        return std::nullopt;
+    s.m_strStyleFolder = *style;
+    if (!options.m_strBkgndImage.empty()) {
+        s.m_strBkgndImage = AbsolutePath(options.m_strBkgndImage);
+        if (!IsFile(s.m_strBkgndImage)) {
+            error = "background image not found: " + options.m_strBkgndImage;
+            return std::nullopt;
+        }
+        s.m_bUseBkgndImage = TRUE;
+    } else if (!options.m_bNoBkgndImage) {
+        s.m_strBkgndImage = FindStyleBackground(s.m_strStyleFolder);
+        s.m_bUseBkgndImage = s.m_strBkgndImage.empty() ? FALSE : TRUE;
+    }
+    s.m_strDestFolder = AbsolutePath(options.m_strDest);
+    if (PathExists(s.m_strDestFolder) && !IsFolder(s.m_strDestFolder)) {
+        error = "destination is not a folder: " + options.m_strDest;
+        return std::nullopt;
+    }
+    s.m_strTitle = options.m_strTitle;
+    s.m_strName = options.m_strName;
+    s.m_strCommentary = options.m_strCommentary;
+    s.m_crBkgndColor = options.m_crBkgndColor;
+    s.m_crTextColor = options.m_crTextColor;
+    s.m_nThumbMaxWidth = options.m_nThumbWidth;
+    s.m_nThumbMaxHeight = options.m_nThumbHeight;
+    s.m_nImageMaxWidth = options.m_nMaxWidth;
+    s.m_nImageMaxHeight = options.m_nMaxHeight;
+    s.m_nJpegQuality = options.m_nJpegQuality;
+    s.m_strMainPageName = options.m_strMainPage;
+    CleanMainPageName(s.m_strMainPageName);
+    s.m_strFolderPrefix = options.m_strPrefix;
+    CleanFolderPrefix(s.m_strFolderPrefix);
+    if (s.m_strFolderPrefix.empty())
+        s.m_strFolderPrefix = "sources";
+    return s;
+}
+
+} // namespace
+
+int RunPublisher(const CPublishOptions& options, const std::string& programFolder,
+                 std::ostream& out, std::ostream& err, int barWidth) {
+    if (options.m_bHelp) {
+        out << PublishUsage();
+        return kExitOk;
+    }
+    if (options.m_bListStyles)
+        return ListStylesTo(programFolder, out);
+
+    std::string error;
+    std::optional<CAlbumateSettings> settings = CheckInput(options, programFolder, error);
+    if (!settings) {
+        err << kProgram << error << '\n';
+        return kExitBadInput;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(settings->m_strDestFolder, ec);
+    if (!IsFolder(settings->m_strDestFolder)) {
+        err << kProgram << "cannot create the destination folder " << options.m_strDest << '\n';
+        return kExitBadInput;
+    }
+
+    CConsolePublisher publisher(*settings, err, barWidth);
+    publisher.PrepareOutputFolders();
+    if (!IsFolder(settings->m_strPagesFolder)) {
+        err << kProgram << "cannot create the pages folder " << settings->m_strPagesFolder << '\n';
+        return kExitFailure;
+    }
+    publisher.ScanSourceFolder();
+    LoadComments(JoinPath(settings->m_strDestFolder, g_strCommentsFileName),
+                 publisher.m_mapDescriptions, publisher.m_mapTooltips);
+    publisher.RunPublication();
+
+    for (const std::string& path : publisher.m_arrFailedFiles)
+        err << kProgram << "could not write " << path << '\n';
+    if (IsFile(settings->m_strMainPagePath))
+        out << settings->m_strMainPagePath << '\n';
+    else
+        err << kProgram << "no main page was written: the style has no main page template\n";
+    return publisher.m_arrFailedFiles.empty() ? kExitOk : kExitFailure;
+}

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// One run of galvista-publish after its options were parsed.
+
+#include "cli/publish_options.h"
+
+#include <ostream>
+#include <string>
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;  // some file could not be written
+inline constexpr int kExitBadInput = 2; // bad command line or input; nothing was written
+
+// Lists the styles, or checks the input, prepares the output and publishes. The main page's
+// path goes to `out`, progress and errors to `err`; barWidth > 0 draws a progress bar of
+// that many columns. Returns the exit status.
+int RunPublisher(const CPublishOptions& options, const std::string& programFolder,
+                 std::ostream& out, std::ostream& err, int barWidth);

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/albumate_engine.h"
+
+#include "engine/text_case.h"
+#include "platform/fs_files.h"
+#include "platform/fs_listing.h"
+#include "platform/fs_paths.h"
+
+#include <array>
+
+namespace {
+
+// The extensions the scan accepts, compared after lower-casing.
+constexpr std::array<std::string_view, 19> kImageExtensions = {
+    "bmp", "gif", "jpg", "jpeg", "jfif", "jpe", "tif",  "tiff", "pcx",  "dcx",
+    "rle", "pcd", "png", "dxf",  "fpx",  "eps", "epsf", "tga",  "targa"};
+
+// The prefix of the thumbnails the engine writes; such files are never sources.
+constexpr std::string_view kThumbnailPrefix = "thn_";
+
+bool HasImageExtension(std::string_view path) {
+    std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos)
+        return false;
+    std::string extension = LowerAscii(path.substr(dot + 1));
+    for (std::string_view accepted : kImageExtensions)
+        if (extension == accepted)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void CAlbumateEngine::ReportProgress(int, int, const std::string&) {}
+
+void CAlbumateEngine::ScanSourceFolder() {
+    m_arrImages.clear();
+    for (const CFolderEntry& entry : ListFolder(m_settings.m_strSourceFolder, "*.*")) {
+        if (entry.m_bFolder || entry.m_strName.starts_with(kThumbnailPrefix))
+            continue;
+        if (HasImageExtension(entry.m_strPath))
+            m_arrImages.push_back({entry.m_strPath, LowerAscii(entry.m_strPath)});
+    }
+}
+
+void CAlbumateEngine::CopyStyleResources() {
+    for (const CFolderEntry& entry : ListFolder(m_settings.m_strStyleFolder, "*")) {
+        if (entry.m_bFolder)
+            continue;
+        std::string target = JoinPath(m_settings.m_strPagesFolder, entry.m_strName);
+        if (!CopyFileReplace(entry.m_strPath, target))
+            NoteFailure(target);
+    }
+}
+
+int CAlbumateEngine::RunPublication() {
+    m_arrFailedFiles.clear();
+    m_strCopiedBackground.clear();
+    ReportProgress(0, 100, "Starting...");
+    // Image conversion runs here, moving the bar from 0 to 50; the style's files are copied
+    // after it so that a style file replaces a converted image of the same name.
+    ReportProgress(50, 100, "Copying all style resources...");
+    CopyStyleResources();
+    ReportProgress(60, 100, "Image peraring ...");
+    GeneratePages();
+    ReportProgress(100, 100, "Publication complete");
+    return 1;
+}

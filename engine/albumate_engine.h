@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The publication engine: the image list, the captions, and the steps of a publication.
+// The steps read the settings record they were given; progress leaves the engine only
+// through ReportProgress, which a front end overrides (the wizard sheet derives from this
+// class, the command line prints). The engine shows no messages: a file that cannot be read,
+// copied or written is skipped, the run goes on, and the file is noted in m_arrFailedFiles.
+
+#include "engine/albumate_settings.h"
+#include "engine/comments_file.h"
+#include "engine/image_entry.h"
+#include "engine/page_text.h"
+#include "platform/win_types.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CAlbumateEngine {
+  public:
+    explicit CAlbumateEngine(CAlbumateSettings& settings) : m_settings(settings) {}
+    virtual ~CAlbumateEngine() = default;
+    CAlbumateEngine(const CAlbumateEngine&) = delete;
+    CAlbumateEngine& operator=(const CAlbumateEngine&) = delete;
+
+    // Shows progress: the bar's range becomes 0..range when range > 0, then its position,
+    // then the status text. The engine reports from the thread that runs it.
+    virtual void ReportProgress(int position, int range, const std::string& text);
+
+    // Fills m_arrImages from the files directly in the source folder (listing order).
+    void ScanSourceFolder();
+
+    // Chooses and creates a pages folder and a main page name not taken in the destination,
+    // and fixes the page extension.
+    void PrepareOutputFolders();
+    // The first of path, name[1], name[2] ... (base[i].ext when the name has an extension)
+    // that names no existing entry.
+    std::string MakeUniquePath(const std::string& path) const;
+    // Replaces the extension of the path's file name by m_strPageExt.
+    void SetPageExtension(std::string& path) const;
+
+    // One publication: "Starting...", style copy, page generation, "Publication complete".
+    int RunPublication();
+    // Copies the files of the style folder into the pages folder, replacing.
+    void CopyStyleResources();
+    // Generates the pages of every template found in the pages folder; returns 1.
+    int GeneratePages();
+    // Writes the pages of one template of the given layout row and section.
+    void GenerateSection(CPageText& text, int layout, int section);
+    // Fills the placeholders every page shares.
+    void ReplaceCommonTags(CPageText& text, BOOL inDestFolder);
+
+    // The text operations of the templates; positions are -1 when nothing is found.
+    static std::ptrdiff_t FindTag(const CPageText& text, std::string_view tag,
+                                  std::ptrdiff_t start);
+    static void ReplaceRange(CPageText& text, std::ptrdiff_t start, std::ptrdiff_t end,
+                             std::string_view newText);
+    static void ReplaceFirst(CPageText& text, std::string_view find, std::string_view newText);
+    // Reads and removes "<IMAGESPERINDEX:n>"; -1 when there is none.
+    static int ParseImagesPerIndex(CPageText& text);
+    static std::uintmax_t GetFileLength(const std::string& path);
+    // Creates or empties the file and writes the text; false when it cannot.
+    bool WritePage(const std::string& path, const CPageText& text);
+
+    CAlbumateSettings& m_settings;
+    std::vector<IMAGEENTRY> m_arrImages;       // publication order
+    CCaptionMap m_mapDescriptions;             // image key -> caption
+    CCaptionMap m_mapTooltips;                 // image key -> tooltip
+    std::vector<std::string> m_arrFailedFiles; // files the last run could not copy or write
+
+  private:
+    // Layout "<MAIN-INDEX-PAGE>".
+    void GenerateMainPage(CPageText& text);
+    void GenerateIndexPages(const CPageText& text);
+    void GenerateImagePages(const CPageText& text);
+    // Layout "<FRAME-MAIN-LIST-IMAGE>".
+    void GenerateFrameSetPage(CPageText& text);
+    void GenerateFirstPage(CPageText& text);
+    void GenerateListPage(CPageText& text);
+    void GenerateFrameImagePages(const CPageText& text);
+    void GenerateTopPage(CPageText& text);
+    // Layout "<MAIN-SMALL-LARGE>".
+    void GenerateSlideMainPage(CPageText& text);
+    void GenerateSmallPages(const CPageText& text);
+    void GenerateLargePages(const CPageText& text);
+
+    // The picture step of an image page (PICTURE, IMFILESIZE) and the thumbnail step of a
+    // small page (THUMBNAIL, TOOLTIP) for image j. FillPicture returns the image's key, or
+    // an empty text when the page named no picture.
+    std::string FillPicture(CPageText& page, int j);
+    void FillThumbnail(CPageText& page, int j);
+
+    // Values derived from the image list and the settings.
+    int ImageCount() const { return static_cast<int>(m_arrImages.size()); }
+    const IMAGEENTRY& Entry(int i) const; // at or beyond the count: the last entry
+    std::string TooltipText(const std::string& key) const;
+    std::string DescriptionText(const std::string& key) const;
+    std::string FileSizeText(const std::string& pictureName) const;
+    // Link from a page in the pages folder to a generated page there: "imagepage3.htm".
+    std::string PageLink(std::string_view stem, int number = 0) const;
+    // Link from the main page into the pages folder: "sources/indexpage1.htm".
+    std::string PagesFolderLink(std::string_view stem, int number) const;
+    // Link from the pages folder back to the main page: "../default.htm".
+    std::string MainPageLink() const;
+    std::string BackgroundAttribute(bool inDestFolder);
+    // SetPageExtension, WritePage and the "Preparing %s ..." report.
+    void WriteGeneratedPage(std::string path, const CPageText& text);
+    void NoteFailure(const std::string& path) { m_arrFailedFiles.push_back(path); }
+
+    // Where this run last copied the background image; a page or template written or
+    // removed at that path makes the next page copy it again.
+    std::string m_strCopiedBackground;
+};

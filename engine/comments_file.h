@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// "_comments.txt": the captions and tooltips of a destination folder, kept between runs.
+// Records of three CR LF-ended lines: the image key, the caption, the tooltip. In the caption
+// and tooltip a CR is written as the byte 16 and an LF as the byte 17, so each stays one line;
+// the caption's double quotes are written as "&quot;" (and are not turned back on reading).
+
+#include <map>
+#include <string>
+
+using CCaptionMap = std::map<std::string, std::string>;
+
+inline constexpr char g_strCommentsFileName[] = "_comments.txt";
+
+// Adds the file's records to the maps, replacing entries with the same key. False, with the
+// maps unchanged, when the file cannot be opened.
+bool LoadComments(const std::string& path, CCaptionMap& descriptions, CCaptionMap& tooltips);
+
+// Writes one record for every key of either map (a key missing from one map has an empty
+// text there). False when the file cannot be written.
+bool SaveComments(const std::string& path, const CCaptionMap& descriptions,
+                  const CCaptionMap& tooltips);

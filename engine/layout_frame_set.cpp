@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Layout "<FRAME-MAIN-LIST-IMAGE>": a frame set as main page, with a top page, a list of all
+// thumbnails, a first page and one page per image inside the pages folder.
+#include "engine/albumate_engine.h"
+
+#include "engine/layout_common.h"
+#include "engine/url_encode.h"
+#include "platform/fs_paths.h"
+
+namespace {
+
+constexpr std::string_view kBeginRow = "<BEGINTABLE>";
+constexpr std::string_view kEndRow = "<ENDTABLE>";
+
+std::size_t CountTag(const CPageText& text, std::string_view tag) {
+    std::size_t count = 0;
+    for (std::size_t at = text.Find(tag); at != CPageText::npos; at = text.Find(tag, at + 1))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+void CAlbumateEngine::GenerateFrameSetPage(CPageText& text) {
+    // The frame set lies in the destination folder, so its background is named through the
+    // pages folder, where the image is copied.
+    ReplaceCommonTags(text, TRUE);
+    WriteGeneratedPage(m_settings.m_strMainPagePath, text);
+}
+
+void CAlbumateEngine::GenerateFirstPage(CPageText& text) {
+    ReplaceFirst(text, "<IMAGES>", std::to_string(ImageCount()));
+    ReplaceCommonTags(text, FALSE);
+    WriteGeneratedPage(JoinPath(m_settings.m_strPagesFolder, "firstpage.htm"), text);
+}
+
+void CAlbumateEngine::GenerateListPage(CPageText& text) {
+    const int count = ImageCount();
+    // The row between the two markers is repeated once per image. A template without both
+    // markers in order has no row to repeat; its own cells are filled as they stand.
+    std::ptrdiff_t begin = FindTag(text, kBeginRow, 0);
+    if (begin >= 0)
+        ReplaceRange(text, begin, begin + static_cast<std::ptrdiff_t>(kBeginRow.size()), {});
+    std::ptrdiff_t end = FindTag(text, kEndRow, 0);
+    if (end >= 0)
+        ReplaceRange(text, end, end + static_cast<std::ptrdiff_t>(kEndRow.size()), {});
+    if (begin >= 0 && end >= begin) {
+        if (count == 0) {
+            ReplaceRange(text, begin, end, {}); // an empty list shows no row
+        } else if (count > 1) {
+            std::string row =
+                text.Substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end));
+            std::string rows;
+            rows.reserve(row.size() * static_cast<std::size_t>(count - 1));
+            for (int k = 1; k < count; ++k)
+                rows += row;
+            ReplaceRange(text, end, end, rows);
+        }
+    }
+    // One image per pass, in list order. Placeholders left after the last row get the last
+    // image; there the passes are bounded by the placeholders present, because a tooltip
+    // holding placeholder words would otherwise feed the loop for ever.
+    bool pastEnd = false;
+    std::size_t passesLeft = 0;
+    for (int j = 0; count > 0; ++j) {
+        if (j >= count) {
+            j = count - 1;
+            if (!pastEnd) {
+                pastEnd = true;
+                passesLeft = CountTag(text, "THUMBNAIL") + CountTag(text, "LINKTOIMAGEPAGE");
+            }
+            if (passesLeft == 0)
+                break;
+            --passesLeft;
+        }
+        bool thumbnail = FindTag(text, "THUMBNAIL", 0) >= 0;
+        FillThumbnail(text, j);
+        bool link = FindTag(text, "LINKTOIMAGEPAGE", 0) >= 0;
+        if (link)
+            ReplaceFirst(text, "LINKTOIMAGEPAGE", PageLink("imagepage", j + 1));
+        if (!thumbnail && !link)
+            break;
+    }
+    ReplaceFirst(text, "LINKTOFIRSTPAGE", PageLink("firstpage"));
+    ReplaceFirst(text, "<IMAGES>", std::to_string(count));
+    ReplaceCommonTags(text, FALSE);
+    WriteGeneratedPage(JoinPath(m_settings.m_strPagesFolder, "listpage.htm"), text);
+}
+
+void CAlbumateEngine::GenerateFrameImagePages(const CPageText& text) {
+    const int count = ImageCount();
+    const int pages = ImagePageCount(count);
+    PrimeLayoutTags(text, {"PICTURE", "IMFILESIZE", "LINKTOBACKIMAGEPAGE", "LINKTOFORWARDIMAGEPAGE",
+                           "LINKTOFIRSTPAGE", "<IMAGE>", "<IMAGES>", "<DESCRIPTION>"});
+    for (int j = 0; j < pages; ++j) {
+        CPageText page = text;
+        std::string key = FillPicture(page, j);
+        // The image pages form a chain whose two ends lead to the first page.
+        ReplaceFirst(page, "LINKTOBACKIMAGEPAGE",
+                     j == 0 ? PageLink("firstpage") : PageLink("imagepage", j));
+        ReplaceFirst(page, "LINKTOFORWARDIMAGEPAGE",
+                     j == pages - 1 ? PageLink("firstpage") : PageLink("imagepage", j + 2));
+        ReplaceFirst(page, "LINKTOFIRSTPAGE", PageLink("firstpage"));
+        ReplaceFirst(page, "<IMAGE>", ImageNumberText(j, count));
+        ReplaceFirst(page, "<IMAGES>", std::to_string(count));
+        ReplaceFirst(page, "<DESCRIPTION>", DescriptionText(key));
+        ReplaceCommonTags(page, FALSE);
+        WriteGeneratedPage(
+            JoinPath(m_settings.m_strPagesFolder, "imagepage" + std::to_string(j + 1) + ".htm"),
+            page);
+    }
+}
+
+void CAlbumateEngine::GenerateTopPage(CPageText& text) {
+    ReplaceCommonTags(text, FALSE);
+    WriteGeneratedPage(JoinPath(m_settings.m_strPagesFolder, "toppage.htm"), text);
+}

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Layout "<MAIN-INDEX-PAGE>": a main page, index pages of thumbnails, one page per image.
+#include "engine/albumate_engine.h"
+
+#include "engine/layout_common.h"
+#include "engine/url_encode.h"
+#include "platform/fs_paths.h"
+
+void CAlbumateEngine::GenerateMainPage(CPageText& text) {
+    ReplaceFirst(text, "LINKTOFIRSTPAGE", PagesFolderLink("indexpage", 1));
+    ReplaceFirst(text, "<PAGES>", std::to_string(ImageCount()));
+    ReplaceCommonTags(text, TRUE);
+    WriteGeneratedPage(m_settings.m_strMainPagePath, text);
+}
+
+void CAlbumateEngine::GenerateIndexPages(const CPageText& text) {
+    const int count = ImageCount();
+    PrimeLayoutTags(text, {"THUMBNAIL", "TOOLTIP", "LINKTOPAGE", "LINKTOBACKINDEX",
+                           "LINKTOFORWARDINDEX", "LINKTOMAINPAGE", "<INDEX>", "<INDEXES>"});
+    int i = 0;
+    for (int p = 0;; ++p) {
+        CPageText page = text;
+        // One cell per pass: the first THUMBNAIL, TOOLTIP and LINKTOPAGE left in the page.
+        // n counts the cells holding both a thumbnail and a link; they set the page's size.
+        int n = 0;
+        for (;;) {
+            if (n > 0)
+                ++i;
+            bool thumbnail = FindTag(page, "THUMBNAIL", 0) >= 0;
+            bool tooltip = FindTag(page, "TOOLTIP", 0) >= 0;
+            if (thumbnail || tooltip) {
+                std::string key = i < count ? Entry(i).m_strKey : std::string();
+                if (thumbnail)
+                    ReplaceFirst(page, "THUMBNAIL",
+                                 i < count ? EncodeUrlName(ThumbnailName(key)) : g_strEmptyPicture);
+                if (tooltip)
+                    ReplaceFirst(page, "TOOLTIP", TooltipText(key));
+            }
+            bool link = FindTag(page, "LINKTOPAGE", 0) >= 0;
+            if (link)
+                ReplaceFirst(page, "LINKTOPAGE",
+                             i < count ? " HREF=\"" + PageLink("imagepage", i + 1) + "\" " : "");
+            if (thumbnail && link)
+                ++n;
+            if (!thumbnail && !link)
+                break;
+        }
+        // Without a single complete cell nothing moves the images on: this page is the only
+        // index page, standing for the whole list.
+        const bool last = n == 0 || i >= count;
+        ReplaceFirst(page, "LINKTOBACKINDEX", p == 0 ? MainPageLink() : PageLink("indexpage", p));
+        ReplaceFirst(page, "LINKTOFORWARDINDEX",
+                     last ? MainPageLink() : PageLink("indexpage", p + 2));
+        ReplaceFirst(page, "LINKTOMAINPAGE", MainPageLink());
+        ReplaceFirst(page, "<INDEX>", std::to_string(p + 1));
+        int indexes = n == 0 ? (count > 0 ? 1 : 0) : count / n + (count % n != 0 ? 1 : 0);
+        ReplaceFirst(page, "<INDEXES>", std::to_string(indexes));
+        ReplaceCommonTags(page, FALSE);
+        WriteGeneratedPage(
+            JoinPath(m_settings.m_strPagesFolder, "indexpage" + std::to_string(p + 1) + ".htm"),
+            page);
+        if (last)
+            break;
+    }
+}
+
+void CAlbumateEngine::GenerateImagePages(const CPageText& text) {
+    const int count = ImageCount();
+    const int pages = ImagePageCount(count);
+    PrimeLayoutTags(text,
+                    {"PICTURE", "IMFILESIZE", "LINKTOBACKPAGE", "LINKTOFORWARDPAGE",
+                     "LINKTOINDEXPAGE", "LINKTOMAINPAGE", "<PAGE>", "<PAGES>", "<DESCRIPTION>"});
+    for (int j = 0; j < pages; ++j) {
+        CPageText page = text;
+        std::string key = FillPicture(page, j);
+        ReplaceFirst(page, "LINKTOBACKPAGE", j == 0 ? MainPageLink() : PageLink("imagepage", j));
+        ReplaceFirst(page, "LINKTOFORWARDPAGE",
+                     j == pages - 1 ? MainPageLink() : PageLink("imagepage", j + 2));
+        if (FindTag(page, "LINKTOINDEXPAGE", 0) >= 0) {
+            int perIndex = ParseImagesPerIndex(page);
+            ReplaceFirst(page, "LINKTOINDEXPAGE",
+                         PageLink("indexpage", perIndex <= 0 ? 1 : j / perIndex + 1));
+        }
+        ReplaceFirst(page, "LINKTOMAINPAGE", MainPageLink());
+        ReplaceFirst(page, "<PAGE>", ImageNumberText(j, count));
+        ReplaceFirst(page, "<PAGES>", std::to_string(count));
+        ReplaceFirst(page, "<DESCRIPTION>", DescriptionText(key));
+        ReplaceCommonTags(page, FALSE);
+        WriteGeneratedPage(
+            JoinPath(m_settings.m_strPagesFolder, "imagepage" + std::to_string(j + 1) + ".htm"),
+            page);
+    }
+}

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/fs_files.h"
+
+#include "platform/fs_paths.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class CFileDescriptor {
+  public:
+    explicit CFileDescriptor(int fd) : m_fd(fd) {}
+    CFileDescriptor(const CFileDescriptor&) = delete;
+    CFileDescriptor& operator=(const CFileDescriptor&) = delete;
+    ~CFileDescriptor() { Close(); }
+    int Get() const { return m_fd; }
+    bool Valid() const { return m_fd >= 0; }
+    // Closing reports the deferred write errors some file systems keep until then.
+    bool Close() {
+        if (m_fd < 0)
+            return true;
+        int rc = ::close(m_fd);
+        m_fd = -1;
+        return rc == 0;
+    }
+
+  private:
+    int m_fd;
+};
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+int OpenForWriting(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+
+} // namespace
+
+bool ReadWholeFile(const std::string& path, std::string& text) {
+    text.clear();
+    CFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    text.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            text.clear();
+            return false;
+        }
+        if (n == 0)
+            return true;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+bool WriteWholeFile(const std::string& path, std::initializer_list<std::string_view> parts) {
+    CFileDescriptor fd(OpenForWriting(path));
+    if (!fd.Valid())
+        return false;
+    bool ok = true;
+    for (std::string_view part : parts)
+        ok = ok && WriteAll(fd.Get(), part.data(), part.size());
+    ok = fd.Close() && ok;
+    if (!ok)
+        RemoveFile(path);
+    return ok;
+}
+
+bool CopyFileReplace(const std::string& from, const std::string& to) {
+    CFileDescriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (!in.Valid() || ::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    // Truncating the target first would destroy the source when both are one file.
+    if (SameFile(from, to))
+        return true;
+    CFileDescriptor out(OpenForWriting(to));
+    if (!out.Valid())
+        return false;
+    std::vector<char> buffer(1 << 18);
+    bool ok = true;
+    for (;;) {
+        ssize_t n = ::read(in.Get(), buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (!WriteAll(out.Get(), buffer.data(), static_cast<std::size_t>(n))) {
+            ok = false;
+            break;
+        }
+    }
+    ok = out.Close() && ok;
+    if (!ok)
+        RemoveFile(to);
+    return ok;
+}

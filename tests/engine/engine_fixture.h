@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Temporary folders, small files and an engine that records its progress, for the engine
+// tests.
+
+#include "engine/albumate_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class CTempFolder {
+  public:
+    CTempFolder();
+    ~CTempFolder();
+    CTempFolder(const CTempFolder&) = delete;
+    CTempFolder& operator=(const CTempFolder&) = delete;
+    const std::string& Path() const { return m_strPath; }
+    std::string Path(const std::string& relative) const { return m_strPath + "/" + relative; }
+
+  private:
+    std::string m_strPath;
+};
+
+void WriteText(const std::string& path, const std::string& text);
+std::string ReadText(const std::string& path); // empty when missing
+bool Exists(const std::string& path);
+// The names directly in a folder, sorted.
+std::vector<std::string> FolderNames(const std::string& folder);
+
+class CRecordingEngine : public CAlbumateEngine {
+  public:
+    using CAlbumateEngine::CAlbumateEngine;
+    void ReportProgress(int position, int range, const std::string& text) override {
+        m_arrReports.emplace_back(position, range, text);
+    }
+    std::vector<std::tuple<int, int, std::string>> m_arrReports;
+};
+
+// An engine whose output folders are prepared in a temporary destination: pages folder
+// "sources", main page "default.htm", extension ".htm".
+class CEngineTest : public ::testing::Test {
+  protected:
+    CEngineTest();
+
+    // Images "/pics/img1.jpg" ... (keys and paths alike).
+    void AddImages(int count);
+    // Runs one section of a layout on the template text, led by its two tags.
+    void Generate(int layout, int section, const std::string& templateText);
+    std::string Page(const std::string& name) const {
+        return ReadText(m_temp.Path("sources/" + name));
+    }
+    std::string MainPage() const { return ReadText(m_settings.m_strMainPagePath); }
+
+    CTempFolder m_temp;
+    CAlbumateSettings m_settings;
+    CRecordingEngine m_engine{m_settings};
+};
