@@ -100,6 +100,14 @@ TEST_F(EpsReader, DosBinaryHeaderAndBoundingBoxAtTheEnd) {
     ExpectDrawing(*trailer, 40, 20);
 }
 
+TEST_F(EpsReader, DrawingWithoutShowpageStillRenders) {
+    std::string withoutShowpage = g_strEps;
+    withoutShowpage.erase(withoutShowpage.find("showpage\n"), 9);
+    auto reader = OpenEpsReader(m_folder.Write("noshowpage.eps", withoutShowpage));
+    ASSERT_TRUE(reader);
+    ExpectDrawing(*reader, 40, 20);
+}
+
 TEST_F(EpsReader, NamesAreNeverParsedAsCommandsOrOptions) {
     auto reader = OpenEpsReader(m_folder.Write("-dNOSAFER %d 'q' $(false) ; x.eps", g_strEps));
     ASSERT_TRUE(reader);
