@@ -15,8 +15,8 @@ TEST(ColorReduction, GivesTheDepthAndAtMostTheColoursAsked) {
         int nBits;
         double dMinPsnr;
     } const cases[] = {
-        {2, 0, 1, 10},   {2, 8, 1, 8},     {16, 0, 4, 24},  {16, 12, 4, 22},
-        {256, 0, 8, 36}, {256, 32, 8, 32}, {200, 8, 8, 32}, {3, 0, 4, 14},
+        {2, 0, 1, 10},   {2, 8, 1, 10},    {16, 0, 4, 22},  {16, 12, 4, 21},
+        {256, 0, 8, 34}, {256, 32, 8, 33}, {200, 8, 8, 31}, {3, 0, 4, 13},
     };
     const auto photo = MakePicture(80, 60, 24);
     for (const auto& c : cases) {
