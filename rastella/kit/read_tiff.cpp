@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // TIFF reader over libtiff: strips and tiles, every compression libtiff was built with, every
-// directory a page. Palette, bilevel and grey images of up to 8 bits are read as indices and
-// keep a palette; everything else goes through libtiff's RGBA conversion (YCbCr, CMYK, 16 bits,
-// alpha composed over white) and becomes 24 bits.
+// directory a page. Palette, bilevel and grey images of 1, 2, 4 or 8 bits are read as indices
+// and keep a palette; other unsigned samples of 1 to 16 bits (grey, RGB, CMYK, 16-bit palettes)
+// are converted here; what only libtiff's RGBA conversion understands (YCbCr, CIE L*a*b*,
+// LogLuv) goes through it. Alpha is composed over white.
 #include "rastella/kit/codec_reader.h"
+
+#include "rastella/kit/tiff_samples.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -40,56 +43,38 @@ CTiffFile OpenTiff(const std::string& path) {
     return tif;
 }
 
-struct CTiffPage {
-    std::uint32_t nWidth = 0;
-    std::uint32_t nHeight = 0;
-    std::uint16_t nBits = 1;
-    std::uint16_t nPhotometric = PHOTOMETRIC_MINISBLACK;
-    std::uint16_t nOrientation = ORIENTATION_TOPLEFT;
-    bool bIndexed = false; // read as palette indices
+enum class ETiffPath { Indexed, Samples, Rgba };
 
-    int DibBits() const { return bIndexed ? (nBits == 2 ? 4 : nBits) : 24; }
+struct CTiffPage {
+    ETiffPath ePath = ETiffPath::Rgba;
+    CTiffSampleLayout layout;
+    std::uint16_t nOrientation = ORIENTATION_TOPLEFT;
+
+    int DibBits() const {
+        switch (ePath) {
+        case ETiffPath::Indexed:
+            return layout.geometry.nBits == 2 ? 4 : layout.geometry.nBits;
+        case ETiffPath::Samples:
+            return layout.DibBits();
+        default:
+            return 24;
+        }
+    }
+    int Colors() const {
+        const int bits = DibBits();
+        return bits > 8 ? 0 : static_cast<int>(layout.arrPalette.size());
+    }
 };
 
-bool DescribePage(TIFF* tif, CTiffPage& page) {
-    std::uint16_t samples = 1, format = SAMPLEFORMAT_UINT, compression = COMPRESSION_NONE;
-    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &page.nWidth) ||
-        !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &page.nHeight))
-        return false;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &page.nBits);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &page.nOrientation);
-    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &page.nPhotometric))
-        page.nPhotometric = samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
-    if (page.nWidth == 0 || page.nHeight == 0 || page.nWidth > INT32_MAX ||
-        page.nHeight > INT32_MAX || !TIFFIsCODECConfigured(compression))
-        return false;
+// Palette entries of an index of the given depth: the colour map, or grey levels.
+std::vector<RGBQUAD> IndexPalette(TIFF* tif, std::uint16_t photometric, int bits) {
+    const std::size_t count = std::size_t{1} << bits;
+    std::vector<RGBQUAD> palette(count);
     std::uint16_t* red = nullptr;
     std::uint16_t* green = nullptr;
     std::uint16_t* blue = nullptr;
-    const bool indexedPhotometric = page.nPhotometric == PHOTOMETRIC_MINISBLACK ||
-                                    page.nPhotometric == PHOTOMETRIC_MINISWHITE ||
-                                    (page.nPhotometric == PHOTOMETRIC_PALETTE &&
-                                     TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue));
-    page.bIndexed = samples == 1 && format == SAMPLEFORMAT_UINT && indexedPhotometric &&
-                    (page.nBits == 1 || page.nBits == 2 || page.nBits == 4 || page.nBits == 8);
-    char message[1024] = {};
-    if (!page.bIndexed && !TIFFRGBAImageOK(tif, message))
-        return false;
-    return DibSizeAcceptable(static_cast<int>(page.nWidth), static_cast<int>(page.nHeight),
-                             page.DibBits());
-}
-
-std::vector<RGBQUAD> IndexedPalette(TIFF* tif, const CTiffPage& page) {
-    const std::size_t count = std::size_t{1} << page.nBits;
-    std::vector<RGBQUAD> palette(count);
-    if (page.nPhotometric == PHOTOMETRIC_PALETTE) {
-        std::uint16_t* red = nullptr;
-        std::uint16_t* green = nullptr;
-        std::uint16_t* blue = nullptr;
-        TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue);
+    if (photometric == PHOTOMETRIC_PALETTE &&
+        TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue)) {
         // Some writers store 8-bit values in the 16-bit colour map.
         bool eightBit = true;
         for (std::size_t i = 0; i < count && eightBit; ++i)
@@ -103,58 +88,88 @@ std::vector<RGBQUAD> IndexedPalette(TIFF* tif, const CTiffPage& page) {
     }
     for (std::size_t i = 0; i < count; ++i) {
         BYTE v = static_cast<BYTE>(i * 255 / (count - 1));
-        if (page.nPhotometric == PHOTOMETRIC_MINISWHITE)
+        if (photometric == PHOTOMETRIC_MINISWHITE)
             v = static_cast<BYTE>(255 - v);
         palette[i] = RGBQUAD{v, v, v, 0};
     }
     return palette;
 }
 
-// Raw rows of an indexed page, strip by strip or tile by tile, into the bitmap's rows.
-bool ReadIndexedRows(TIFF* tif, const CTiffPage& page, CDibSection& dib) {
-    const std::size_t rowBytes = (static_cast<std::size_t>(page.nWidth) * page.nBits + 7) / 8;
-    if (TIFFIsTiled(tif)) {
-        std::uint32_t tileWidth = 0, tileHeight = 0;
-        TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth);
-        TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileHeight);
-        const tmsize_t tileSize = TIFFTileSize(tif);
-        const tmsize_t tileRow = TIFFTileRowSize(tif);
-        if (tileWidth == 0 || tileHeight == 0 || tileSize <= 0 || tileRow <= 0 ||
-            (static_cast<std::uint64_t>(tileWidth) * page.nBits) % 8 != 0 ||
-            static_cast<std::uint64_t>(tileRow) * tileHeight > static_cast<std::uint64_t>(tileSize))
-            return false;
-        std::vector<std::uint8_t> tile(static_cast<std::size_t>(tileSize));
-        for (std::uint32_t ty = 0; ty < page.nHeight; ty += tileHeight)
-            for (std::uint32_t tx = 0; tx < page.nWidth; tx += tileWidth) {
-                if (TIFFReadEncodedTile(tif, TIFFComputeTile(tif, tx, ty, 0, 0), tile.data(),
-                                        tileSize) < 0)
-                    return false;
-                const std::size_t offset = static_cast<std::size_t>(tx) * page.nBits / 8;
-                const std::size_t bytes =
-                    std::min<std::size_t>(static_cast<std::size_t>(tileRow), rowBytes - offset);
-                for (std::uint32_t r = 0; r < tileHeight && ty + r < page.nHeight; ++r)
-                    std::memcpy(dib.Row(static_cast<int>(ty + r)) + offset,
-                                tile.data() + static_cast<std::size_t>(r) * tileRow, bytes);
-            }
-        return true;
+// How many samples make up the colour, 0 for a photometric handled only by libtiff.
+int ColorSamples(TIFF* tif, std::uint16_t photometric) {
+    switch (photometric) {
+    case PHOTOMETRIC_MINISBLACK:
+    case PHOTOMETRIC_MINISWHITE:
+    case PHOTOMETRIC_PALETTE:
+        return 1;
+    case PHOTOMETRIC_RGB:
+        return 3;
+    case PHOTOMETRIC_SEPARATED: {
+        std::uint16_t inks = INKSET_CMYK;
+        TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &inks);
+        return inks == INKSET_CMYK ? 4 : 0;
     }
-    std::uint32_t rowsPerStrip = page.nHeight;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-    rowsPerStrip = std::clamp<std::uint32_t>(rowsPerStrip, 1, page.nHeight);
-    const tmsize_t stripSize = TIFFStripSize(tif);
-    if (stripSize <= 0)
+    default:
+        return 0;
+    }
+}
+
+void FindAlpha(TIFF* tif, CTiffSampleLayout& layout) {
+    std::uint16_t count = 0;
+    std::uint16_t* kinds = nullptr;
+    if (!TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &count, &kinds) || !kinds)
+        return;
+    const int first = layout.nSamples - count;
+    for (int i = 0; i < count; ++i)
+        if ((kinds[i] == EXTRASAMPLE_ASSOCALPHA || kinds[i] == EXTRASAMPLE_UNASSALPHA) &&
+            first + i >= layout.nColorSamples) {
+            layout.nAlpha = first + i;
+            layout.bAssociatedAlpha = kinds[i] == EXTRASAMPLE_ASSOCALPHA;
+            return;
+        }
+}
+
+bool DescribePage(TIFF* tif, CTiffPage& page) {
+    CTiffSampleLayout& layout = page.layout;
+    CTiffGeometry& g = layout.geometry;
+    std::uint16_t bits = 1, samples = 1, format = SAMPLEFORMAT_UINT;
+    std::uint16_t compression = COMPRESSION_NONE, planar = PLANARCONFIG_CONTIG;
+    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &g.nWidth) ||
+        !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &g.nHeight))
         return false;
-    std::vector<std::uint8_t> strip(static_cast<std::size_t>(stripSize));
-    for (std::uint32_t y = 0; y < page.nHeight; y += rowsPerStrip) {
-        const std::uint32_t rows = std::min(rowsPerStrip, page.nHeight - y);
-        const tmsize_t got =
-            TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, y, 0), strip.data(), stripSize);
-        if (got < static_cast<tmsize_t>(rowBytes * rows))
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &page.nOrientation);
+    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &layout.nPhotometric))
+        layout.nPhotometric = samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
+    if (g.nWidth == 0 || g.nHeight == 0 || g.nWidth > INT32_MAX || g.nHeight > INT32_MAX ||
+        samples == 0 || !TIFFIsCODECConfigured(compression))
+        return false;
+    g.nBits = bits;
+    layout.nSamples = samples;
+    layout.nColorSamples = ColorSamples(tif, layout.nPhotometric);
+    const bool plain = format == SAMPLEFORMAT_UINT && bits >= 1 && bits <= 16 &&
+                       layout.nColorSamples > 0 && samples >= layout.nColorSamples &&
+                       (planar == PLANARCONFIG_CONTIG || planar == PLANARCONFIG_SEPARATE);
+    if (plain) {
+        g.nPlanes = planar == PLANARCONFIG_SEPARATE ? samples : 1;
+        g.nSamplesPerPlane = planar == PLANARCONFIG_SEPARATE ? 1 : samples;
+        FindAlpha(tif, layout);
+        const bool indexed = samples == 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8);
+        if (layout.nColorSamples == 1 && (indexed || layout.nPhotometric == PHOTOMETRIC_PALETTE))
+            layout.arrPalette = IndexPalette(tif, layout.nPhotometric, bits);
+        page.ePath = indexed ? ETiffPath::Indexed : ETiffPath::Samples;
+    } else {
+        char message[1024] = {};
+        if (!TIFFRGBAImageOK(tif, message))
             return false;
-        for (std::uint32_t r = 0; r < rows; ++r)
-            std::memcpy(dib.Row(static_cast<int>(y + r)), strip.data() + rowBytes * r, rowBytes);
+        page.ePath = ETiffPath::Rgba;
     }
-    return true;
+    return DibSizeAcceptable(static_cast<int>(g.nWidth), static_cast<int>(g.nHeight),
+                             page.DibBits());
 }
 
 int GetIndex(const std::uint8_t* row, int x, int bits) {
@@ -169,53 +184,54 @@ void SetIndex(std::uint8_t* row, int x, int bits, int value) {
     b = static_cast<std::uint8_t>((b & ~(((1 << bits) - 1) << shift)) | (value << shift));
 }
 
-// Widens 2-bit indices to 4 bits in place, from the right so nothing is overwritten early.
-void Widen2To4(std::uint8_t* row, int width) {
-    for (int x = width - 1; x >= 0; --x)
-        SetIndex(row, x, 4, GetIndex(row, x, 2));
+void SwapPixels(std::uint8_t* row, int a, int b, int bits) {
+    if (bits == 24) {
+        std::swap_ranges(row + 3 * a, row + 3 * a + 3, row + 3 * b);
+        return;
+    }
+    const int v = GetIndex(row, a, bits);
+    SetIndex(row, a, bits, GetIndex(row, b, bits));
+    SetIndex(row, b, bits, v);
 }
 
-// Mirrors and flips as libtiff's RGBA reading does for the same orientation tag, so every page
-// of a file turns the same way whichever path reads it.
-void ApplyOrientation(const CTiffPage& page, CDibSection& dib) {
-    const std::uint16_t o = page.nOrientation;
+// Mirrors and flips as libtiff's RGBA reading does for the same orientation tag, so pages
+// turn the same way whichever path reads them.
+void ApplyOrientation(std::uint16_t o, CDibSection& dib) {
     const bool mirror = o == ORIENTATION_TOPRIGHT || o == ORIENTATION_BOTRIGHT ||
                         o == ORIENTATION_RIGHTTOP || o == ORIENTATION_RIGHTBOT;
     const bool flip = o == ORIENTATION_BOTRIGHT || o == ORIENTATION_BOTLEFT ||
                       o == ORIENTATION_RIGHTBOT || o == ORIENTATION_LEFTBOT;
-    const int bits = dib.BitsPerPixel();
     if (mirror)
         for (int y = 0; y < dib.Height(); ++y)
-            for (int x = 0, z = dib.Width() - 1; x < z; ++x, --z) {
-                std::uint8_t* row = dib.Row(y);
-                const int a = GetIndex(row, x, bits);
-                SetIndex(row, x, bits, GetIndex(row, z, bits));
-                SetIndex(row, z, bits, a);
-            }
+            for (int x = 0, z = dib.Width() - 1; x < z; ++x, --z)
+                SwapPixels(dib.Row(y), x, z, dib.BitsPerPixel());
     if (flip)
         for (int y = 0, z = dib.Height() - 1; y < z; ++y, --z)
             std::swap_ranges(dib.Row(y), dib.Row(y) + dib.Stride(), dib.Row(z));
 }
 
 std::unique_ptr<CDibSection> DecodeIndexed(TIFF* tif, const CTiffPage& page) {
-    std::unique_ptr<CDibSection> dib = CreateDibSection(
-        static_cast<int>(page.nWidth), static_cast<int>(page.nHeight), page.DibBits());
+    const CTiffGeometry& g = page.layout.geometry;
+    std::unique_ptr<CDibSection> dib =
+        CreateDibSection(static_cast<int>(g.nWidth), static_cast<int>(g.nHeight), page.DibBits());
     if (!dib)
         return nullptr;
-    dib->palette = IndexedPalette(tif, page);
+    dib->palette = page.layout.arrPalette;
     dib->bmih.biClrUsed = static_cast<DWORD>(dib->palette.size());
-    if (!ReadIndexedRows(tif, page, *dib))
+    // 2-bit rows fit in the 4-bit rows they are widened to afterwards.
+    if (!ReadTiffPlanes(tif, g,
+                        [&](int, std::uint32_t y) { return dib->Row(static_cast<int>(y)); }))
         return nullptr;
-    if (page.nBits == 2)
+    if (g.nBits == 2)
         for (int y = 0; y < dib->Height(); ++y)
-            Widen2To4(dib->Row(y), dib->Width());
-    ApplyOrientation(page, *dib);
+            for (int x = dib->Width() - 1; x >= 0; --x) // from the right: nothing overwritten early
+                SetIndex(dib->Row(y), x, 4, GetIndex(dib->Row(y), x, 2));
     return dib;
 }
 
 std::unique_ptr<CDibSection> DecodeRgba(TIFF* tif, const CTiffPage& page) {
-    const int width = static_cast<int>(page.nWidth);
-    const int height = static_cast<int>(page.nHeight);
+    const int width = static_cast<int>(page.layout.geometry.nWidth);
+    const int height = static_cast<int>(page.layout.geometry.nHeight);
     if (!DibSizeAcceptable(width, height, 32))
         return nullptr;
     std::unique_ptr<CDibSection> dib = CreateDibSection(width, height, 24);
@@ -226,8 +242,9 @@ std::unique_ptr<CDibSection> DecodeRgba(TIFF* tif, const CTiffPage& page) {
     char message[1024] = {};
     if (!TIFFRGBAImageBegin(&image, tif, 1, message))
         return nullptr;
+    // libtiff turns the rows itself; the result is upright already.
     image.req_orientation = ORIENTATION_TOPLEFT;
-    const int ok = TIFFRGBAImageGet(&image, raster.data(), page.nWidth, page.nHeight);
+    const int ok = TIFFRGBAImageGet(&image, raster.data(), image.width, image.height);
     TIFFRGBAImageEnd(&image);
     if (!ok)
         return nullptr;
@@ -258,10 +275,10 @@ class CTiffReader : public ICodecReader {
         CTiffPage page;
         if (pages == 0 || !TIFFSetDirectory(tif.get(), 0) || !DescribePage(tif.get(), page))
             return false;
-        header.nWidth = static_cast<int>(page.nWidth);
-        header.nHeight = static_cast<int>(page.nHeight);
+        header.nWidth = static_cast<int>(page.layout.geometry.nWidth);
+        header.nHeight = static_cast<int>(page.layout.geometry.nHeight);
         header.nBitsPerPixel = page.DibBits();
-        header.nColorsUsed = page.bIndexed ? 1 << page.nBits : 0;
+        header.nColorsUsed = page.Colors();
         header.nPages = static_cast<int>(std::min(pages, kMaxPages));
         return true;
     }
@@ -272,7 +289,14 @@ class CTiffReader : public ICodecReader {
         if (!tif || page < 0 || !TIFFSetDirectory(tif.get(), static_cast<tdir_t>(page)) ||
             !DescribePage(tif.get(), facts))
             return nullptr;
-        return facts.bIndexed ? DecodeIndexed(tif.get(), facts) : DecodeRgba(tif.get(), facts);
+        if (facts.ePath == ETiffPath::Rgba)
+            return DecodeRgba(tif.get(), facts);
+        std::unique_ptr<CDibSection> dib = facts.ePath == ETiffPath::Indexed
+                                               ? DecodeIndexed(tif.get(), facts)
+                                               : DecodeTiffSamples(tif.get(), facts.layout);
+        if (dib)
+            ApplyOrientation(facts.nOrientation, *dib);
+        return dib;
     }
 
   private:
