@@ -59,7 +59,6 @@ class CByteCursor {
         const std::uint8_t* ignored = nullptr;
         return Take(length, ignored);
     }
-    std::size_t Remaining() const { return m_view.Size() - m_nPos; }
 
   private:
     CByteView m_view;

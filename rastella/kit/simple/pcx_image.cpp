@@ -121,13 +121,13 @@ void ConvertLine(const CPcxLayout& layout, const std::uint8_t* line, bool alpha,
         std::memcpy(dst, line, (static_cast<std::size_t>(width) * layout.nBitsPerPlane + 7) / 8);
     } else if (layout.nBitsPerPlane == 2) {
         for (int x = 0; x < width; ++x)
-            PutIndex(dst, x, 4, (line[x >> 2] >> (6 - 2 * (x & 3))) & 3);
+            PutNibble(dst, x, (line[x >> 2] >> (6 - 2 * (x & 3))) & 3);
     } else if (layout.nBitsPerPlane == 1) {
         for (int x = 0; x < width; ++x) {
             int index = 0;
             for (int p = 0; p < layout.nPlanes; ++p)
                 index |= Bit(line + p * plane, x) << p;
-            PutIndex(dst, x, 4, static_cast<std::uint8_t>(index));
+            PutNibble(dst, x, static_cast<std::uint8_t>(index));
         }
     } else {
         for (int x = 0; x < width; ++x, dst += 3) {

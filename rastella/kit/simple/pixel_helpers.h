@@ -21,26 +21,11 @@ inline RGBQUAD MakeRgbQuad(std::uint8_t red, std::uint8_t green, std::uint8_t bl
     return RGBQUAD{blue, green, red, 0};
 }
 
-// Stores a palette index at column x of a 1, 4 or 8 bit row (most significant bits first).
-inline void PutIndex(std::uint8_t* row, int x, int bitsPerPixel, std::uint8_t index) {
-    switch (bitsPerPixel) {
-    case 8:
-        row[x] = index;
-        break;
-    case 4: {
-        std::uint8_t& byte = row[x >> 1];
-        byte = (x & 1) ? static_cast<std::uint8_t>((byte & 0xF0) | (index & 0x0F))
-                       : static_cast<std::uint8_t>((byte & 0x0F) | (index << 4));
-        break;
-    }
-    case 1: {
-        const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (x & 7));
-        row[x >> 3] = (index & 1) ? (row[x >> 3] | bit) : (row[x >> 3] & ~bit);
-        break;
-    }
-    default:
-        break;
-    }
+// Stores a palette index at column x of a 4-bit row (high nibble first).
+inline void PutNibble(std::uint8_t* row, int x, std::uint8_t index) {
+    std::uint8_t& byte = row[x >> 1];
+    byte = (x & 1) ? static_cast<std::uint8_t>((byte & 0xF0) | (index & 0x0F))
+                   : static_cast<std::uint8_t>((byte & 0x0F) | (index << 4));
 }
 
 // A DIB whose palette has all 2^bits entries: the file's colours first, black after them, so

@@ -21,7 +21,7 @@ void CopyPlainRows(CByteView data, const CBmpLayout& layout, CDibSection& dib) {
             continue;
         }
         for (int x = 0; x < layout.nWidth; ++x)
-            PutIndex(dst, x, 4, (src[x >> 2] >> (6 - 2 * (x & 3))) & 3);
+            PutNibble(dst, x, (src[x >> 2] >> (6 - 2 * (x & 3))) & 3);
     }
 }
 
