@@ -95,11 +95,11 @@ void MapDiffused(const CDibSection& image, CPaletteLookup& lookup, CDibSection& 
         std::fill(errorNext.begin(), errorNext.end(), 0);
         std::uint8_t* row = out.Row(y);
         const bool backwards = y % 2 != 0;
-        const int dir = backwards ? -1 : 1;
         for (int k = 0; k < width; ++k) {
             const int x = backwards ? width - 1 - k : k;
             const std::size_t here = static_cast<std::size_t>(x + 1) * 3;
-            const std::size_t ahead = here + dir * 3, behind = here - dir * 3;
+            const std::size_t ahead = backwards ? here - 3 : here + 3;
+            const std::size_t behind = backwards ? here + 3 : here - 3;
             int wanted[3];
             for (int ch = 0; ch < 3; ++ch)
                 wanted[ch] = std::clamp(bgr[static_cast<std::size_t>(x) * 3 + ch] +

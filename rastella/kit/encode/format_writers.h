@@ -15,7 +15,15 @@ bool WriteJpeg(int fd, const CDibSection& image, const COptionBlock& options);
 // pictures stay palette PNGs.
 bool WritePng(int fd, const CDibSection& image, const COptionBlock& options);
 // GIF_INTERLACE = ON writes the frame interlaced. appendTo names an existing GIF whose frames
-// are copied first (APPEND), or is null. Direct colour is reduced to 256 colours.
+// and extensions are copied first, as stored (APPEND), or is null. Direct colour is reduced to
+// 256 colours with error diffusion. COMPRESS means nothing here: GIF is always compressed.
 bool WriteGif(int fd, const CDibSection& image, const COptionBlock& options, const char* appendTo);
-// With append, fd already holds an existing TIFF and the picture becomes a new last page.
+// TIFF_COMPRESS LZW (also when absent or unknown) / PACKBITS / MODCCITT / GROUP3 / GROUP4; the
+// three fax schemes only for a black-and-white one-bit picture, anything else falls back to LZW
+// rather than lose its colours. COMPRESS = OFF writes no compression whatever scheme is named.
+// TIFF_COLORMODEL CMYK writes inks (photometric separated); otherwise palette pictures keep
+// their palette, black-and-white ones are written bilevel and direct colour as RGB.
+// TIFF_FILLORDER 2 reverses the bit order of bilevel pictures only. TIFF_ARTIST and
+// TIFF_COPYRIGHT become their tags when not empty. With append, fd already holds an existing
+// TIFF and the picture becomes a new last page.
 bool WriteTiff(int fd, const CDibSection& image, const COptionBlock& options, bool append);
