@@ -51,7 +51,8 @@ std::unique_ptr<CDibSection> Crop(const CDibSection& picture, int width, int hei
     auto target = CreateDibSection(width, height, 24);
     const int left = (picture.Width() - width) / 2, top = (picture.Height() - height) / 2;
     for (int y = 0; target && y < height; ++y)
-        std::memcpy(target->Row(y), picture.Row(top + y) + left * 3, static_cast<std::size_t>(width) * 3);
+        std::memcpy(target->Row(y), picture.Row(top + y) + left * 3,
+                    static_cast<std::size_t>(width) * 3);
     return target;
 }
 

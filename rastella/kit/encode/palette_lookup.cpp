@@ -2,6 +2,7 @@
 #include "rastella/kit/encode/palette_lookup.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace {
