@@ -145,7 +145,10 @@ HPALETTE CKitImage::Palette() {
 }
 
 void CKitImage::AdoptFullPixels(std::unique_ptr<CDibSection> pixels) {
-    m_header = HeaderOf(*pixels, m_header);
+    // The reader's header stays what the image reports (a 16-bit file stays 16 bits although
+    // its pixels are held as 24); a page it did not describe is described by its pixels.
+    if (!m_bHeaderKnown)
+        m_header = HeaderOf(*pixels, m_header);
     m_bHeaderKnown = true;
     m_pReduced.reset();
     m_pPixels = std::move(pixels);

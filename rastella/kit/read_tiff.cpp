@@ -61,8 +61,9 @@ struct CTiffPage {
         }
     }
     int Colors() const {
-        const int bits = DibBits();
-        return bits > 8 ? 0 : static_cast<int>(layout.arrPalette.size());
+        if (DibBits() > 8)
+            return 0;
+        return ePath == ETiffPath::Indexed ? static_cast<int>(layout.arrPalette.size()) : 256;
     }
 };
 
@@ -151,7 +152,9 @@ bool DescribePage(TIFF* tif, CTiffPage& page) {
     g.nBits = bits;
     layout.nSamples = samples;
     layout.nColorSamples = ColorSamples(tif, layout.nPhotometric);
-    const bool plain = format == SAMPLEFORMAT_UINT && bits >= 1 && bits <= 16 &&
+    // "Untyped" samples are unsigned integers to every writer that uses the value.
+    const bool unsignedSamples = format == SAMPLEFORMAT_UINT || format == SAMPLEFORMAT_VOID;
+    const bool plain = unsignedSamples && bits >= 1 && bits <= 16 &&
                        layout.nColorSamples > 0 && samples >= layout.nColorSamples &&
                        (planar == PLANARCONFIG_CONTIG || planar == PLANARCONFIG_SEPARATE);
     if (plain) {

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Packed DIBs of every plain depth, both row orders and colour masks; blocks that promise more
+// than they hold are refused.
+#include "rastella/kit/packed_dib.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// A 40-byte header for a 2 x 2 picture.
+std::vector<std::uint8_t> Header(int bits, std::int32_t height, std::uint32_t compression,
+                                 std::uint32_t colors) {
+    std::vector<std::uint8_t> b(40, 0);
+    Put32(b, 0, 40);
+    Put32(b, 4, 2);
+    Put32(b, 8, static_cast<std::uint32_t>(height));
+    b[12] = 1;
+    b[14] = static_cast<std::uint8_t>(bits);
+    Put32(b, 16, compression);
+    Put32(b, 32, colors);
+    return b;
+}
+
+void Append(std::vector<std::uint8_t>& b, std::initializer_list<int> bytes) {
+    for (int v : bytes)
+        b.push_back(static_cast<std::uint8_t>(v));
+}
+
+const COLORREF R = RGB(255, 0, 0), G = RGB(0, 255, 0), B = RGB(0, 0, 255), W = RGB(255, 255, 255);
+
+struct CDibCase {
+    const char* pszName;
+    std::vector<std::uint8_t> arrBytes;
+    int nBits; // of the result
+};
+
+std::vector<CDibCase> Cases() {
+    std::vector<CDibCase> cases;
+    // Palette of four: red, green, blue, white; rows bottom-up: bottom row blue, white.
+    auto palette = [](std::vector<std::uint8_t>& b) {
+        Append(b, {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0});
+    };
+    {
+        auto b = Header(8, 2, 0, 4);
+        palette(b);
+        Append(b, {2, 3, 0, 0, 0, 1, 0, 0});
+        cases.push_back({"EightBitBottomUp", b, 8});
+    }
+    {
+        auto b = Header(4, -2, 0, 4);
+        palette(b);
+        Append(b, {0x01, 0, 0, 0, 0x23, 0, 0, 0}); // top-down
+        cases.push_back({"FourBitTopDown", b, 4});
+    }
+    {
+        auto b = Header(24, 2, 0, 0);
+        Append(b, {255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0});
+        cases.push_back({"TwentyFourBit", b, 24});
+    }
+    {
+        auto b = Header(16, 2, 0, 0); // 5-5-5
+        Append(b, {0x1F, 0x00, 0xFF, 0x7F, 0x00, 0x7C, 0xE0, 0x03});
+        cases.push_back({"SixteenBit555", b, 24});
+    }
+    {
+        auto b = Header(16, 2, 3, 0); // 5-6-5 masks after the header
+        Append(b, {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0});
+        Append(b, {0x1F, 0x00, 0xFF, 0xFF, 0x00, 0xF8, 0xE0, 0x07});
+        cases.push_back({"SixteenBit565", b, 24});
+    }
+    {
+        auto b = Header(32, 2, 0, 0);
+        Append(b, {255, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 0, 0, 255, 0, 0});
+        cases.push_back({"ThirtyTwoBit", b, 24});
+    }
+    return cases;
+}
+
+class PackedDib : public testing::TestWithParam<CDibCase> {};
+
+TEST_P(PackedDib, ReadsTopRowRedGreenBottomRowBlueWhite) {
+    const CDibCase& c = GetParam();
+    std::unique_ptr<CDibSection> dib = ParsePackedDib(c.arrBytes.data(), c.arrBytes.size());
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(dib->BitsPerPixel(), c.nBits);
+    EXPECT_EQ(PixelOf(*dib, 0, 0), R);
+    EXPECT_EQ(PixelOf(*dib, 1, 0), G);
+    EXPECT_EQ(PixelOf(*dib, 0, 1), B);
+    EXPECT_EQ(PixelOf(*dib, 1, 1), W);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, PackedDib, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<CDibCase>& info) {
+                             return std::string(info.param.pszName);
+                         });
+
+TEST(PackedDib, RefusesWhatDoesNotAddUp) {
+    auto full = Header(24, 2, 0, 0);
+    Append(full, {255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0});
+    EXPECT_NE(ParsePackedDib(full.data(), full.size()), nullptr);
+    EXPECT_EQ(ParsePackedDib(full.data(), full.size() - 1), nullptr); // short by a byte
+    EXPECT_EQ(ParsePackedDib(full.data(), 39), nullptr);
+    EXPECT_EQ(ParsePackedDib(nullptr, 100), nullptr);
+    auto rle = full;
+    rle[16] = 1; // run-length coded
+    EXPECT_EQ(ParsePackedDib(rle.data(), rle.size()), nullptr);
+    auto odd = full;
+    odd[14] = 7;
+    EXPECT_EQ(ParsePackedDib(odd.data(), odd.size()), nullptr);
+    auto empty = full;
+    Put32(empty, 4, 0);
+    EXPECT_EQ(ParsePackedDib(empty.data(), empty.size()), nullptr);
+    auto huge = Header(8, 2, 0, 300); // more colours than 8 bits can index
+    huge.resize(40 + 300 * 4 + 8);
+    EXPECT_EQ(ParsePackedDib(huge.data(), huge.size()), nullptr);
+}
+} // namespace
