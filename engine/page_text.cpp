@@ -21,7 +21,8 @@ std::size_t FindIn(std::string_view haystack, std::string_view tag) {
 CPageText::CPageText(std::string_view text)
     : m_strBuffer(text.size() + InitialGap(text.size()), '\0'), m_nGapStart(text.size()),
       m_nGapLength(InitialGap(text.size())) {
-    std::memcpy(m_strBuffer.data(), text.data(), text.size());
+    if (!text.empty())
+        std::memcpy(m_strBuffer.data(), text.data(), text.size());
 }
 
 std::string_view CPageText::Tail() const {
@@ -119,7 +120,8 @@ void CPageText::Replace(std::size_t start, std::size_t end, std::string_view tex
     m_nGapLength += end - start;
     if (text.size() > m_nGapLength)
         Grow(text.size());
-    std::memcpy(m_strBuffer.data() + m_nGapStart, text.data(), text.size());
+    if (!text.empty()) // an empty view may carry a null pointer
+        std::memcpy(m_strBuffer.data() + m_nGapStart, text.data(), text.size());
     m_nGapStart += text.size();
     m_nGapLength -= text.size();
     UpdateStates(start, end, text.size());

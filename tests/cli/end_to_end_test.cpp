@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Runs the built galvista-publish for every style beside it and for the fixture styles, on a
+// source folder with a hostile file name, and follows every link of the written gallery.
+#include "tests/cli/fixture_styles.h"
+#include "tests/cli/link_checker.h"
+#include "tests/engine/engine_fixture.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kProgram = GALVISTA_PUBLISH_EXE;
+const std::string kCorpus = GALVISTA_CORPUS_DIR;
+
+struct CRun {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs the program without a shell, so names with blanks and "#" arrive whole.
+CRun RunPublish(const CTempFolder& temp, std::vector<std::string> args) {
+    args.insert(args.begin(), kProgram);
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::string out = temp.Path("stdout.txt"), err = temp.Path("stderr.txt");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    CRun run;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, kProgram.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = ReadText(out);
+    run.err = ReadText(err);
+    return run;
+}
+
+// The style folders the program would offer, followed by the fixture styles.
+std::vector<std::string> StylesToCheck(const std::string& fixtureFolder) {
+    std::vector<std::string> styles;
+    for (const auto& entry : fs::directory_iterator(fs::path(kProgram).parent_path()))
+        if (entry.is_directory() &&
+            entry.path().filename().string().find("###") != std::string::npos)
+            styles.push_back(entry.path().string());
+    std::sort(styles.begin(), styles.end());
+    for (const char* name : {"###Frame", "###Index", "###Slide"})
+        styles.push_back(fixtureFolder + "/" + name);
+    return styles;
+}
+
+const char kHostile[] = "My Photo #1 100%? \xc3\xa9t\xc3\xa9.JPG";
+const std::set<std::string> kImageNames = {"thn_my photo #1 100%? \xc3\xa9t\xc3\xa9.jpg",
+                                           "my photo #1 100%? \xc3\xa9t\xc3\xa9.jpg",
+                                           "thn_img_2.jpg",
+                                           "img_2.jpg",
+                                           "thn_img_10.jpg",
+                                           "img_10.jpg"};
+const char kHostileThumbnail[] = "thn_my%20photo%20%231%20100%25%3F%20%C3%A9t%C3%A9.jpg";
+const char kHostilePicture[] = "my%20photo%20%231%20100%25%3F%20%C3%A9t%C3%A9.jpg";
+
+class EndToEnd : public ::testing::Test {
+  protected:
+    EndToEnd() {
+        WriteFixtureStyles(m_temp.Path("fixtures"));
+        fs::create_directories(m_temp.Path("src"));
+        fs::create_directories(m_temp.Path("empty"));
+        fs::copy_file(kCorpus + "/bmpsuite/html/rgb24.jpg", m_temp.Path("src/") + kHostile);
+        fs::copy_file(kCorpus + "/bmpsuite/html/rgb24.jpg", m_temp.Path("src/IMG_2.jpg"));
+        fs::copy_file(kCorpus + "/pngsuite/basn2c08.png", m_temp.Path("src/img_10.png"));
+        WriteText(m_temp.Path("src/notes.txt"), "not a picture");
+    }
+
+    // Publishes and follows the links; the report for further checks.
+    CLinkReport Publish(const std::string& style, const std::string& source,
+                        const std::string& dest, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"--source", source, "--dest", dest, "--style", style};
+        args.insert(args.end(), extra.begin(), extra.end());
+        CRun run = RunPublish(m_temp, args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err.find("could not"), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.ends_with("\n"));
+        std::string mainPage = run.out.substr(0, run.out.size() - 1);
+        EXPECT_TRUE(fs::is_regular_file(mainPage)) << run.out;
+        CLinkReport report = CheckLinks(dest, kImageNames);
+        for (const std::string& broken : report.m_arrBroken)
+            ADD_FAILURE() << "broken link " << broken;
+        for (const std::string& page : report.m_arrPages)
+            EXPECT_EQ(ReadText(page).find("LINKTO"), std::string::npos)
+                << "unfilled link in " << page;
+        return report;
+    }
+
+    CTempFolder m_temp;
+};
+
+} // namespace
+
+TEST(LinkChecker, FindsBrokenLinksAndSkipsExternalOnes) {
+    CTempFolder temp;
+    WriteText(temp.Path("a b.htm"), "");
+    WriteText(temp.Path("p.htm"),
+              "<a href=\"a%20b.htm#top\"> <A HREF='missing.htm'> <img src=\"\"> "
+              "<a href=\"https://example.org/x\"> <a href=\"#here\"> <img src=\"thn_x.jpg\">");
+    WriteText(temp.Path("s.css"), "x { background: url( 'gone.png' ) }");
+    CLinkReport report = CheckLinks(temp.Path(), {"thn_x.jpg"});
+    std::sort(report.m_arrBroken.begin(), report.m_arrBroken.end());
+    EXPECT_EQ(report.m_arrBroken,
+              (std::vector<std::string>{temp.Path("p.htm") + ": \"\"",
+                                        temp.Path("p.htm") + ": \"missing.htm\"",
+                                        temp.Path("s.css") + ": \"gone.png\""}));
+    EXPECT_EQ(report.m_setImageLinks, (std::set<std::string>{"thn_x.jpg"}));
+}
+
+TEST_F(EndToEnd, EveryStylePublishesAGalleryWhoseLinksResolve) {
+    int runs = 0;
+    for (const std::string& style : StylesToCheck(m_temp.Path("fixtures"))) {
+        SCOPED_TRACE(style);
+        std::string dest = m_temp.Path("out" + std::to_string(++runs));
+        CLinkReport report = Publish(style, m_temp.Path("src"), dest);
+        // Thumbnails and pictures are named by the lower-cased source, percent-encoded.
+        EXPECT_TRUE(report.m_setImageLinks.contains(kHostileThumbnail));
+        EXPECT_TRUE(report.m_setImageLinks.contains(kHostilePicture));
+        for (const std::string& link : report.m_setImageLinks)
+            EXPECT_EQ(link.find_first_of(" #?%\"<>&"), link.find('%')) << link;
+
+        Publish(style, m_temp.Path("empty"), m_temp.Path("empty-out" + std::to_string(runs)));
+    }
+}
+
+TEST_F(EndToEnd, PagesCarryTheMainPagesExtension) {
+    for (const char* style : {"###Index", "###Slide"}) {
+        SCOPED_TRACE(style);
+        std::string dest = m_temp.Path(std::string("html-") + style);
+        Publish(m_temp.Path("fixtures/") + style, m_temp.Path("src"), dest,
+                {"--main-page", "Gallery.HTML"});
+        for (const auto& entry : fs::directory_iterator(dest + "/sources")) {
+            if (entry.path().filename().string().find("page") != std::string::npos) {
+                EXPECT_EQ(entry.path().extension(), ".html") << entry.path();
+            }
+        }
+    }
+}
+
+TEST_F(EndToEnd, BadInputExitsWithTwoAndWritesNothing) {
+    CRun run = RunPublish(m_temp, {"--source", m_temp.Path("src"), "--dest", m_temp.Path("never"),
+                                   "--background-color", "#12"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "galvista-publish: bad value for --background-color: \"#12\"\n");
+    run = RunPublish(m_temp, {"--source", m_temp.Path("nowhere"), "--dest", m_temp.Path("never")});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_FALSE(Exists(m_temp.Path("never")));
+}

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Follows every local link of a written gallery: href, src and background attributes of
+// its pages, and url() references of its style sheets.
+
+#include <set>
+#include <string>
+#include <vector>
+
+struct CLinkReport {
+    std::vector<std::string> m_arrBroken;  // "page: link" for links that lead nowhere
+    std::set<std::string> m_setImageLinks; // links (as written) to the expected image names
+    std::vector<std::string> m_arrPages;   // every page found
+};
+
+// Checks every *.htm* and *.css file under `folder`. Links whose decoded file name is one of
+// `imageNames` are collected rather than checked: those files arrive with the conversion.
+CLinkReport CheckLinks(const std::string& folder, const std::set<std::string>& imageNames);
+
+// Undoes percent-encoding.
+std::string DecodeUrl(const std::string& url);

@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/publisher.h"
+
+#include "tests/cli/fixture_styles.h"
+#include "tests/engine/engine_fixture.h"
+
+#include <filesystem>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Publisher : public ::testing::Test {
+  protected:
+    Publisher() {
+        WriteFixtureStyles(m_program.Path());
+        WriteText(m_temp.Path("src/Beach Day.JPG"), "");
+        WriteText(m_temp.Path("src/b.png"), "");
+    }
+
+    int Run(std::vector<std::string> args) {
+        CPublishOptions options;
+        std::string error;
+        if (!ParsePublishOptions(args, options, error))
+            return -1;
+        m_out.str("");
+        m_err.str("");
+        return RunPublisher(options, m_program.Path(), m_out, m_err, 0);
+    }
+    std::vector<std::string> Args(std::initializer_list<std::string> extra) {
+        std::vector<std::string> args = {"--source", m_temp.Path("src"), "--dest", Dest()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    }
+    std::string Dest() const { return m_temp.Path("out"); }
+
+    CTempFolder m_program, m_temp;
+    std::ostringstream m_out, m_err;
+};
+
+} // namespace
+
+TEST_F(Publisher, BadInputWritesNothing) {
+    WriteText(m_temp.Path("a file"), "");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--source", m_temp.Path("missing"), "--dest", Dest()},
+        Args({"--style", "NoSuchStyle"}),
+        Args({"--style", m_temp.Path("no/such/style")}),
+        Args({"--background-image", m_temp.Path("missing.gif")}),
+        {"--source", m_temp.Path("src"), "--dest", m_temp.Path("a file")},
+        {"--source", m_temp.Path("src"), "--dest", m_temp.Path("a file/below")},
+    };
+    for (const auto& args : cases) {
+        EXPECT_EQ(Run(args), kExitBadInput) << args[1] << " " << args[3];
+        std::string error = m_err.str();
+        EXPECT_TRUE(error.starts_with("galvista-publish: ")) << error;
+        EXPECT_EQ(error.find('\n'), error.size() - 1) << "one line: " << error;
+        EXPECT_TRUE(m_out.str().empty());
+        EXPECT_FALSE(Exists(Dest()));
+    }
+}
+
+TEST_F(Publisher, NoStyleAtAll) {
+    CTempFolder empty;
+    CPublishOptions options;
+    std::string error;
+    ASSERT_TRUE(ParsePublishOptions(Args({}), options, error));
+    EXPECT_EQ(RunPublisher(options, empty.Path(), m_out, m_err, 0), kExitBadInput);
+    EXPECT_FALSE(Exists(Dest()));
+}
+
+TEST_F(Publisher, PublishesWithTheFirstStyleAndCleanedNames) {
+    // The captions file is keyed by the lower-cased absolute path of each picture.
+    std::string key = m_temp.Path("src/beach day.jpg");
+    for (char& c : key)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    WriteText(Dest() + "/_comments.txt", key + "\r\nOn the beach\r\nsunny\r\n");
+
+    ASSERT_EQ(Run(Args({"--main-page", "My Gallery", "--prefix", "My Pics"})), kExitOk)
+        << m_err.str();
+    EXPECT_EQ(m_out.str(), Dest() + "/my gallery.html\n");
+    // ###Frame comes first in the listing.
+    std::string list = ReadText(Dest() + "/mypics/listpage.html");
+    EXPECT_NE(list.find("title=\"sunny\"><img src=\"thn_beach%20day.jpg\">"), std::string::npos)
+        << list;
+    EXPECT_NE(ReadText(Dest() + "/mypics/imagepage2.html").find("On the beach"), std::string::npos);
+    EXPECT_NE(m_err.str().find("[100%] Publication complete\n"), std::string::npos);
+
+    ASSERT_EQ(Run(Args({"--main-page", "My Gallery", "--prefix", "My Pics"})), kExitOk);
+    EXPECT_EQ(m_out.str(), Dest() + "/my gallery[1].html\n") << "an earlier run is never replaced";
+    EXPECT_TRUE(fs::is_directory(Dest() + "/mypics[1]"));
+}
+
+TEST_F(Publisher, ChoosesStylesByNameOrPath) {
+    ASSERT_EQ(Run(Args({"--style", "slide", "--prefix", "***"})), kExitOk) << m_err.str();
+    EXPECT_TRUE(Exists(Dest() + "/sources/smallpage1.htm")) << "an emptied prefix is sources";
+
+    ASSERT_EQ(Run(Args({"--style", m_program.Path("###Index")})), kExitOk) << m_err.str();
+    EXPECT_TRUE(Exists(Dest() + "/sources[1]/indexpage1.htm"));
+    // The style's own background is used unless told otherwise.
+    EXPECT_NE(ReadText(Dest() + "/default[1].htm").find("background=\"sources[1]/background.gif\""),
+              std::string::npos);
+
+    ASSERT_EQ(Run(Args({"--style", "Index", "--no-background-image"})), kExitOk);
+    EXPECT_EQ(ReadText(Dest() + "/default[2].htm").find("background="), std::string::npos);
+}
+
+TEST_F(Publisher, ListsStylesAndHelp) {
+    EXPECT_EQ(Run({"--list-styles"}), kExitOk);
+    EXPECT_EQ(m_out.str(), "Frame\t" + m_program.Path("###Frame") + "\nIndex\t" +
+                               m_program.Path("###Index") + "\nSlide\t" +
+                               m_program.Path("###Slide") + "\n");
+    EXPECT_EQ(Run({"--help"}), kExitOk);
+    EXPECT_TRUE(m_out.str().starts_with("Usage: galvista-publish"));
+}
+
+TEST_F(Publisher, PagesFolderThatCannotBeCreatedIsAFailure) {
+    // No one, not even the superuser, can create a folder there.
+    CPublishOptions options;
+    std::string error;
+    ASSERT_TRUE(ParsePublishOptions({"--source", m_temp.Path("src"), "--dest", "/proc/self"},
+                                    options, error));
+    EXPECT_EQ(RunPublisher(options, m_program.Path(), m_out, m_err, 0), kExitFailure);
+    EXPECT_NE(m_err.str().find("cannot create the pages folder"), std::string::npos);
+    EXPECT_TRUE(m_out.str().empty());
+}
