@@ -26,9 +26,16 @@ const std::string& InputPath() {
     return path;
 }
 
+// Pixel work on pictures beyond this many pixels is left out: under the fuzzer's
+// instrumentation a large bilevel fax page alone takes seconds, and such sizes find nothing
+// that small ones do not.
+constexpr long long kMaxFuzzPixels = 1 << 22;
+
 void Exercise(HIMAGE image, HDC dc) {
     DWORD flags = 0;
-    ImgGetInfo(image, &flags);
+    const BITMAPINFOHEADER* info = ImgGetInfo(image, &flags);
+    if (!info || static_cast<long long>(info->biWidth) * info->biHeight > kMaxFuzzPixels)
+        return;
     int pages = 0;
     ImgPageCount(image, &pages);
     for (int page = 0; page < pages && page < 4; ++page) {

@@ -1,11 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/dib_section.h"
 
+#include <cstdint>
 #include <new>
+
+#include <sys/mman.h>
 
 namespace {
 // Beyond this a picture is refused rather than attempted: 1 GiB of pixels.
 constexpr std::size_t kMaxDibBytes = std::size_t{1} << 30;
+constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+
+// Large pictures are written once from end to end: backing them with huge pages saves the
+// kernel hundreds of page faults per megapixel. Only whole huge pages inside the block qualify.
+void AdviseHugePages(void* start, std::size_t bytes) {
+    const auto begin = (reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(start) + bytes) & ~(kHugePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 bool DepthSupported(int bitsPerPixel) {
     switch (bitsPerPixel) {
@@ -40,7 +53,11 @@ std::unique_ptr<CDibSection> CreateDibSection(int width, int height, int bitsPer
         dib->bmih.biPlanes = 1;
         dib->bmih.biBitCount = static_cast<WORD>(bitsPerPixel);
         dib->bmih.biCompression = BI_RGB;
-        dib->bits.assign(stride * static_cast<std::size_t>(height), 0);
+        const std::size_t bytes = stride * static_cast<std::size_t>(height);
+        dib->bits.reserve(bytes); // zeroed, and not yet touched
+        if (bytes >= 2 * kHugePage)
+            AdviseHugePages(dib->bits.data(), bytes);
+        dib->bits.resize(bytes);
         return dib;
     } catch (const std::bad_alloc&) {
         return nullptr;

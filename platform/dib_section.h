@@ -9,13 +9,36 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
+// Pixel memory comes zeroed from calloc, which skips the clearing for fresh pages from the
+// system: a decoder that writes every pixel then pays for no extra pass over a large picture.
+// Elements a vector adds are left as the memory holds them (zero when newly allocated).
+template <typename T> struct CPixelAllocator {
+    using value_type = T;
+    CPixelAllocator() = default;
+    template <typename U> CPixelAllocator(const CPixelAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        if (void* p = std::calloc(n, sizeof(T)))
+            return static_cast<T*>(p);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+    template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <typename U, typename... A> void construct(U* p, A&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+    }
+    template <typename U> bool operator==(const CPixelAllocator<U>&) const noexcept { return true; }
+};
+
 struct CDibSection {
-    BITMAPINFOHEADER bmih{};        // biWidth, biHeight (> 0), biBitCount, biClrUsed
-    std::vector<RGBQUAD> palette;   // 2^bits entries or fewer for 1, 4 and 8 bits; empty otherwise
-    std::vector<std::uint8_t> bits; // top-down rows of Stride() bytes
+    BITMAPINFOHEADER bmih{};      // biWidth, biHeight (> 0), biBitCount, biClrUsed
+    std::vector<RGBQUAD> palette; // 2^bits entries or fewer for 1, 4 and 8 bits; empty otherwise
+    std::vector<std::uint8_t, CPixelAllocator<std::uint8_t>> bits; // top-down rows of Stride()
     // Device contexts this bitmap is selected into; a selected bitmap cannot be deleted.
     int nSelections = 0;
 

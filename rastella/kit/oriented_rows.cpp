@@ -49,15 +49,21 @@ void COrientedRows::PutTransposed(int storedY, const std::uint8_t* rows, std::si
     // 7 and 8 reverse it; 5 and 8 keep the row order left to right, 6 and 7 reverse it.
     const bool columnsReversed = m_nOrientation == 7 || m_nOrientation == 8;
     const bool rowsReversed = m_nOrientation == 6 || m_nOrientation == 7;
-    for (int x = 0; x < m_nStoredWidth; ++x) {
-        std::uint8_t* dst = m_target.Row(columnsReversed ? m_nStoredWidth - 1 - x : x);
-        const std::uint8_t* src = rows + static_cast<std::size_t>(x) * Bytes;
-        for (int k = 0; k < count; ++k, src += stride) {
+    // A block of columns at a time: each strip row gives a short contiguous read, and the
+    // block's upright rows, written side by side, stay in the cache until the block is done.
+    constexpr int kBlock = 16;
+    std::uint8_t* dst[kBlock];
+    for (int x0 = 0; x0 < m_nStoredWidth; x0 += kBlock) {
+        const int n = std::min(kBlock, m_nStoredWidth - x0);
+        for (int i = 0; i < n; ++i)
+            dst[i] = m_target.Row(columnsReversed ? m_nStoredWidth - 1 - (x0 + i) : x0 + i);
+        for (int k = 0; k < count; ++k) {
             const int y = storedY + k;
-            const int upright = rowsReversed ? m_nStoredHeight - 1 - y : y;
-            std::uint8_t* p = dst + static_cast<std::size_t>(upright) * Bytes;
-            for (int c = 0; c < Bytes; ++c)
-                p[c] = src[c];
+            const std::size_t upright =
+                static_cast<std::size_t>(rowsReversed ? m_nStoredHeight - 1 - y : y) * Bytes;
+            const std::uint8_t* src = rows + stride * k + static_cast<std::size_t>(x0) * Bytes;
+            for (int i = 0; i < n; ++i, src += Bytes)
+                std::memcpy(dst[i] + upright, src, Bytes);
         }
     }
 }

@@ -21,8 +21,10 @@
 namespace {
 // libjpeg may buffer a whole progressive image's coefficients; beyond this it fails cleanly.
 constexpr long kMaxDecoderMemory = 512L << 20;
-// Rows handed over at a time when they must be turned or converted first.
+// Rows handed over at a time when they must be converted or turned first. A turned strip
+// becomes a short run in every upright row; longer runs fill whole cache lines.
 constexpr int kStripRows = 16;
+constexpr int kTurnedStripRows = 64;
 
 struct CJpegError {
     jpeg_error_mgr mgr;
@@ -140,12 +142,16 @@ class CJpegSink {
         : m_rows(target, facts.nOrientation), m_bCmyk(facts.outSpace == JCS_CMYK),
           m_bInverted(facts.bInvertedCmyk), m_nStride(static_cast<std::size_t>(storedWidth) *
                                                       (m_bCmyk ? 4 : target.BitsPerPixel() / 8)),
-          m_nWidth(storedWidth) {
+          m_nWidth(storedWidth), m_nOrientation(facts.nOrientation) {
         if (m_bCmyk || !m_rows.DirectRow(0))
-            m_arrStrip.resize(m_nStride * kStripRows);
+            m_arrStrip.resize(m_nStride * RowsAtATime());
     }
 
-    // Where the next count rows from storedY go (count is at most kStripRows).
+    int RowsAtATime() const {
+        return OrientationTransposes(m_nOrientation) ? kTurnedStripRows : kStripRows;
+    }
+
+    // Where the next count rows from storedY go (count is at most RowsAtATime()).
     JSAMPROW* Rows(int storedY, int count) {
         for (int k = 0; k < count; ++k)
             m_arrPointers[k] = m_arrStrip.empty() ? m_rows.DirectRow(storedY + k)
@@ -186,8 +192,9 @@ class CJpegSink {
     bool m_bInverted;
     std::size_t m_nStride;
     int m_nWidth;
+    int m_nOrientation;
     std::vector<std::uint8_t> m_arrStrip;
-    JSAMPROW m_arrPointers[kStripRows]{};
+    JSAMPROW m_arrPointers[kTurnedStripRows]{};
 };
 
 bool DecodePhase(CJpegSession& s, CJpegSink& sink) {
@@ -195,8 +202,9 @@ bool DecodePhase(CJpegSession& s, CJpegSink& sink) {
         return false;
     while (s.m_info.output_scanline < s.m_info.output_height) {
         const int y = static_cast<int>(s.m_info.output_scanline);
-        const int count = static_cast<int>(
-            std::min<JDIMENSION>(s.m_info.output_height - s.m_info.output_scanline, kStripRows));
+        const int count =
+            static_cast<int>(std::min<JDIMENSION>(s.m_info.output_height - s.m_info.output_scanline,
+                                                  static_cast<JDIMENSION>(sink.RowsAtATime())));
         const JDIMENSION got = jpeg_read_scanlines(&s.m_info, sink.Rows(y, count), count);
         if (got == 0)
             return false;
