@@ -77,6 +77,7 @@ class CAlbumateEngine {
     void GenerateImagePages(const CPageText& text);
     // Layout "<FRAME-MAIN-LIST-IMAGE>".
     void GenerateFrameSetPage(CPageText& text);
+    void NameFramePagesWithPageExtension(CPageText& text) const;
     void GenerateFirstPage(CPageText& text);
     void GenerateListPage(CPageText& text);
     void GenerateFrameImagePages(const CPageText& text);

@@ -7,6 +7,8 @@
 #include "engine/url_encode.h"
 #include "platform/fs_paths.h"
 
+#include <cctype>
+
 namespace {
 
 constexpr std::string_view kBeginRow = "<BEGINTABLE>";
@@ -25,7 +27,30 @@ void CAlbumateEngine::GenerateFrameSetPage(CPageText& text) {
     // The frame set lies in the destination folder, so its background is named through the
     // pages folder, where the image is copied.
     ReplaceCommonTags(text, TRUE);
+    NameFramePagesWithPageExtension(text);
     WriteGeneratedPage(m_settings.m_strMainPagePath, text);
+}
+
+void CAlbumateEngine::NameFramePagesWithPageExtension(CPageText& text) const {
+    // The frame set names its frame pages itself ("toppage.htm"), but every page is written
+    // with the main page's extension: a gallery whose main page ends in ".html" would
+    // otherwise open three missing frames.
+    const std::string& ext = m_settings.m_strPageExt;
+    if (ext == ".htm")
+        return;
+    for (std::string_view stem : {"toppage", "listpage", "firstpage"}) {
+        const std::string written = std::string(stem) + ".htm";
+        const std::string wanted = PageLink(stem);
+        for (std::size_t at = text.Find(written); at != CPageText::npos;
+             at = text.Find(written, at + 1)) {
+            const std::size_t end = at + written.size();
+            const std::string next = text.Substr(end, end + 1);
+            if (!next.empty() && std::isalnum(static_cast<unsigned char>(next[0])))
+                continue; // "toppage.html" already names a page of its own
+            text.Replace(at, end, wanted);
+            at += wanted.size() - 1;
+        }
+    }
 }
 
 void CAlbumateEngine::GenerateFirstPage(CPageText& text) {

@@ -50,13 +50,6 @@
     Array.prototype.forEach.call(doc.querySelectorAll("iframe[name]"), function (f) {
       frames[f.name] = f;
     });
-    var ext = extension(location.pathname);
-    if (ext && ext !== ".htm") {
-      Object.keys(frames).forEach(function (name) {
-        var f = frames[name], src = f.getAttribute("src");
-        if (/\.htm$/.test(src)) f.setAttribute("src", src.replace(/\.htm$/, ext));
-      });
-    }
     var wanted = /^#(\d+)$/.exec(location.hash);
     if (wanted && frames.view) {
       var src = frames.view.getAttribute("src");

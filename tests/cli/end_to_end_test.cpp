@@ -138,6 +138,9 @@ TEST_F(EndToEnd, EveryStylePublishesAGalleryWhoseLinksResolve) {
             EXPECT_EQ(link.find_first_of(" #?%\"<>&"), link.find('%')) << link;
 
         Publish(style, m_temp.Path("empty"), m_temp.Path("empty-out" + std::to_string(runs)));
+        // Frame sets name their frame pages themselves; those names follow the extension too.
+        Publish(style, m_temp.Path("src"), m_temp.Path("html-out" + std::to_string(runs)),
+                {"--main-page", "gallery.html"});
     }
 }
 
