@@ -1,27 +1,26 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The library exports exactly the functions and variables its header declares: nothing of the
-# kit, the platform code, the codec libraries or C++, and nothing missing.
-# Usage: check_exports.sh LIBRARY HEADER
+# Compares what a library exports with the functions and variables its header declares.
+#   check_exports.sh extra LIBRARY HEADER     fails on exports the header does not declare
+#                                             (the kit, platform code, codec libraries, C++)
+#   check_exports.sh missing LIBRARY HEADER   fails on declarations the library does not export
 set -eu
-library=$1
-header=$2
+check=$1
+library=$2
+header=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 grep 'RASTELLA_API' "$header" | grep -v '#define' |
     sed -E 's/\(.*//; s/\[.*//; s/;.*//; s/.*[ *]([A-Za-z_][A-Za-z0-9_]*)$/\1/' |
     sort -u >"$work/declared"
 nm -D --defined-only "$library" | awk '{print $NF}' | sort -u >"$work/exported"
-status=0
-extra=$(comm -13 "$work/declared" "$work/exported")
-missing=$(comm -23 "$work/declared" "$work/exported")
-if [ -n "$extra" ]; then
-    echo "exported but not declared in $(basename "$header"):" $extra
-    status=1
+case $check in
+extra) found=$(comm -13 "$work/declared" "$work/exported") ;;
+missing) found=$(comm -23 "$work/declared" "$work/exported") ;;
+*) echo "usage: $0 extra|missing LIBRARY HEADER" >&2; exit 2 ;;
+esac
+if [ -n "$found" ]; then
+    echo "$check:" $found
+    exit 1
 fi
-if [ -n "$missing" ]; then
-    echo "declared but not exported:" $missing
-    status=1
-fi
-[ "$status" -eq 0 ] && echo "$(wc -l <"$work/declared") exports match the header"
-exit $status
+echo "no $check exports among $(wc -l <"$work/exported") exported, $(wc -l <"$work/declared") declared"

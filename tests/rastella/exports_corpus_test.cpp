@@ -70,7 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
         CFileCase{"tiff/image-tiff/tiled-cmyk-i8.tif", 490, 367, 24, 0, 1},
         CFileCase{"bmpsuite/g/pal8.bmp", 127, 64, 8, 252, 1},
         CFileCase{"bmpsuite/g/pal4rle.bmp", 127, 64, 4, 12, 1},
-        CFileCase{"bmpsuite/g/rgb24.bmp", 127, 64, 24, 0, 1}),
+        CFileCase{"bmpsuite/g/rgb24.bmp", 127, 64, 24, 0, 1},
+        CFileCase{"tga-pcx/imagemagick/input.pcx", 70, 46, 24, 0, 1},
+        CFileCase{"tga-pcx/pillow/pil184.pcx", 447, 144, 1, 2, 1},
+        CFileCase{"tga-pcx/pillow/hopper.dcx", 128, 128, 24, 0, 1},
+        CFileCase{"tga-pcx/pillow/200x32_p_bl_raw_origin.tga", 200, 32, 8, 256, 1},
+        CFileCase{"tga-pcx/pillow/rgb32rle.tga", 199, 199, 32, 0, 1}),
     [](const testing::TestParamInfo<CFileCase>& info) { return std::to_string(info.index); });
 
 enum class EDamage { Refused, NoPixels };

@@ -81,6 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Palettes of 256 and of 65536 entries quantise the picture differently.
         CPairCase{"tiff/libtiffpic/depth/flower-palette-08.tif",
                   "tiff/libtiffpic/depth/flower-palette-16.tif", 4},
+        // TGA and PNG of the same picture, straight and run-length coded, either row order.
+        CPairCase{"tga-pcx/pillow/tga-common/200x32_rgba.png",
+                  "tga-pcx/pillow/tga-common/200x32_rgba_tl_rle.tga", 0},
+        CPairCase{"tga-pcx/pillow/tga-common/200x32_p.png",
+                  "tga-pcx/pillow/tga-common/200x32_p_bl_raw.tga", 0},
         // JPEG: CMYK comes out as the RGB version of the same picture.
         CPairCase{"jpeg-exif/special/pillow/pil_sample_cmyk.jpg",
                   "jpeg-exif/special/pillow/pil_sample_rgb.jpg", 12}),

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Vector images (EPS through Ghostscript) as the exports see them: flagged with 8, sized by
+// their bounding box, rendered at the size they are drawn at, stretch mode left alone.
+#include "rastella/rastella.h"
+#include "test_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+bool RendererInstalled() {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');)
+        if (!folder.empty() && access((folder + "/gs").c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+// 40 x 20 points: the left half blue, the right half red.
+class CEpsFile {
+  public:
+    CEpsFile() {
+        m_strPath =
+            (std::filesystem::temp_directory_path() / "rastella-vector-XXXXXX.eps").string();
+        const int fd = mkstemps(m_strPath.data(), 4);
+        close(fd);
+        std::ofstream(m_strPath) << "%!PS-Adobe-3.0 EPSF-3.0\n"
+                                    "%%BoundingBox: 0 0 40 20\n"
+                                    "0 0 1 setrgbcolor 0 0 20 20 rectfill\n"
+                                    "1 0 0 setrgbcolor 20 0 20 20 rectfill\n"
+                                    "showpage\n";
+    }
+    ~CEpsFile() { std::remove(m_strPath.c_str()); }
+    const char* Path() const { return m_strPath.c_str(); }
+
+  private:
+    std::string m_strPath;
+};
+
+TEST(VectorImage, IsFlaggedSizedAndRenderedAtTheDrawnSize) {
+    if (!RendererInstalled())
+        GTEST_SKIP() << "Ghostscript is not installed";
+    CEpsFile file;
+    HIMAGE image = InitImageFile(file.Path());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(IsVectorImage(image), 8);
+    EXPECT_EQ(GetWidth(image), 40);
+    EXPECT_EQ(GetHeight(image), 20);
+
+    CTestCanvas canvas(100, 50, 24, RGB(0, 255, 0));
+    SetStretchBltMode(canvas.Dc(), HALFTONE);
+    ASSERT_EQ(DrawImage(image, canvas.Dc(), 10, 5, 80, 40, COLORONCOLOR), 1);
+    EXPECT_EQ(GetStretchBltMode(canvas.Dc()), HALFTONE); // vector drawings leave it alone
+    EXPECT_EQ(canvas.Pixel(15, 25), RGB(0, 0, 255));
+    EXPECT_EQ(canvas.Pixel(85, 25), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.Pixel(9, 25), RGB(0, 255, 0));
+    EXPECT_EQ(canvas.Pixel(90, 25), RGB(0, 255, 0));
+
+    HBITMAP own = GetDib(image); // rendered at its own size
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->Width(), 40);
+    EXPECT_EQ(own->Height(), 20);
+    DeleteObject(own);
+    EXPECT_EQ(LoadImageIntoMemory(&image), 1);
+    EXPECT_EQ(UnLoadImageFromMemory(&image), 1);
+    DeleteImagePointer(&image);
+}
+} // namespace
