@@ -62,12 +62,16 @@ std::unique_ptr<CDibSection> ParsePackedDib(const std::uint8_t* bytes, std::size
         return nullptr;
 
     std::size_t offset = headerSize;
+    // Red, green, blue: 5-5-5 and 8-8-8 unless the DIB gives its own masks, which follow a
+    // plain header and are part of the larger ones.
     std::uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
-    if (bits == 32)
-        masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
+    if (bits == 32) {
+        masks[0] = 0xFF0000;
+        masks[1] = 0xFF00;
+        masks[2] = 0xFF;
+    }
     if (masked) {
-        // Masks follow a plain header and are part of the larger ones.
-        const std::size_t at = headerSize == 40 ? headerSize : 40;
+        const std::size_t at = 40;
         if (at + 12 > size)
             return nullptr;
         for (int i = 0; i < 3; ++i)

@@ -46,11 +46,19 @@ RGBQUAD ColorOf(const ColorMapObject* map, int index) {
     return RGBQUAD{c.Blue, c.Green, c.Red, 0};
 }
 
-// Walks the file's records. With draw set, each complete frame is handed to it right after its
-// descriptor is read (the caller reads the pixels); otherwise the pixel data is skipped. Returns
-// the frames seen completely; stops at the end, at the first damage or when draw says so.
-template <typename Draw>
-int WalkFrames(GifFileType* gif, std::vector<CFrameFacts>* facts, Draw draw) {
+// What the walk does with a frame's pixel data once it has seen the frame's descriptor.
+enum class EFrameStep {
+    Skip,     // skip it without decoding
+    Continue, // the visitor has read it; go on to the next frame
+    Stop,     // the visitor has read it; this was the last frame wanted
+    Fail,     // the visitor could not read it
+};
+
+// Walks the file's records and hands each frame's facts to visit, right after the frame's
+// descriptor. Returns the number of frames passed completely; stops at the end of the file, at
+// the first damage, or when visit says so.
+template <typename Visit>
+int WalkFrames(GifFileType* gif, std::vector<CFrameFacts>* facts, Visit visit) {
     GraphicsControlBlock control{};
     control.TransparentColor = NO_TRANSPARENT_COLOR;
     int frames = 0;
@@ -87,10 +95,10 @@ int WalkFrames(GifFileType* gif, std::vector<CFrameFacts>* facts, Draw draw) {
                 frame.arrLocalColors.push_back(ColorOf(gif->Image.ColorMap, i));
         control = GraphicsControlBlock{};
         control.TransparentColor = NO_TRANSPARENT_COLOR;
-        int keepGoing = 0;
-        if (!draw(frame, keepGoing))
+        const EFrameStep step = visit(frame);
+        if (step == EFrameStep::Fail)
             return frames;
-        if (keepGoing == 0) { // skip the pixel data without decoding it
+        if (step == EFrameStep::Skip) {
             int codeSize = 0;
             GifByteType* block = nullptr;
             if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR)
@@ -102,7 +110,7 @@ int WalkFrames(GifFileType* gif, std::vector<CFrameFacts>* facts, Draw draw) {
         if (facts)
             facts->push_back(frame);
         ++frames;
-        if (keepGoing < 0)
+        if (step == EFrameStep::Stop)
             return frames;
     }
     return frames;
@@ -170,7 +178,7 @@ bool DecideLayout(GifFileType* gif, const std::vector<CFrameFacts>& frames, CGif
 // The composed picture: palette indices or blue-green-red bytes.
 class CGifCanvas {
   public:
-    CGifCanvas(const CGifLayout& layout)
+    explicit CGifCanvas(const CGifLayout& layout)
         : m_layout(layout), m_nBytes(layout.bIndexed ? 1 : 3),
           m_arrPixels(static_cast<std::size_t>(layout.nWidth) * layout.nHeight * m_nBytes) {
         Clear(0, 0, layout.nWidth, layout.nHeight);
@@ -278,7 +286,7 @@ class CGifReader : public ICodecReader {
         if (!gif)
             return false;
         std::vector<CFrameFacts> frames;
-        WalkFrames(gif.get(), &frames, [](const CFrameFacts&, int&) { return true; });
+        WalkFrames(gif.get(), &frames, [](const CFrameFacts&) { return EFrameStep::Skip; });
         if (frames.empty() || !DecideLayout(gif.get(), frames, m_layout))
             return false;
         if (!DibSizeAcceptable(m_layout.nWidth, m_layout.nHeight, 24))
@@ -301,9 +309,9 @@ class CGifReader : public ICodecReader {
         CGifCanvas canvas(m_layout);
         std::vector<std::uint8_t> saved;
         CFrameFacts previous;
-        bool havePrevious = false, failed = false;
+        bool havePrevious = false;
         int index = 0;
-        WalkFrames(gif.get(), nullptr, [&](const CFrameFacts& frame, int& keepGoing) {
+        const int passed = WalkFrames(gif.get(), nullptr, [&](const CFrameFacts& frame) {
             if (havePrevious) { // the previous frame's disposal, before this one is drawn
                 if (previous.nDisposal == DISPOSE_BACKGROUND)
                     canvas.Clear(previous.nLeft, previous.nTop, previous.nWidth, previous.nHeight);
@@ -312,16 +320,13 @@ class CGifReader : public ICodecReader {
             }
             if (frame.nDisposal == DISPOSE_PREVIOUS && index < page)
                 saved = canvas.Pixels();
-            if (!DrawFrame(gif.get(), frame, canvas)) {
-                failed = true;
-                return false;
-            }
+            if (!DrawFrame(gif.get(), frame, canvas))
+                return EFrameStep::Fail;
             previous = frame;
             havePrevious = true;
-            keepGoing = index++ == page ? -1 : 1;
-            return true;
+            return index++ == page ? EFrameStep::Stop : EFrameStep::Continue;
         });
-        if (failed || index <= page)
+        if (passed <= page)
             return nullptr;
         return canvas.ToDib();
     }
