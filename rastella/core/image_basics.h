@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The handle operations the transforms and saving build on, with the semantics of the exports
+// of the same names: each gives its neutral result on failure and lets nothing escape. Safe to
+// call from several threads as long as each handle is used by one thread at a time.
+
+#include "rastella/rastella.h"
+
+#include <memory>
+
+namespace rastella {
+
+// Null unless the kit starts (ImgInit gives 1) and recognises the file.
+HIMAGE InitImageFile(const char* path);
+// A new image that owns the bitmap from then on; null (the bitmap still the caller's) otherwise.
+HIMAGE InitImageBmp(HBITMAP dibSection);
+void DeleteImage(HIMAGE image);
+// 8 for a drawing rendered at draw time, 0 for a raster image or a null handle.
+int IsVectorImage(HIMAGE image);
+int GetWidth(HIMAGE image);
+int GetHeight(HIMAGE image);
+// Draws the whole image scaled into (x, y, x + width, y + height); a size that is not positive
+// stands for the image's own size less one pixel. Raster images get the stretch mode set first.
+// 1 when drawn, else 0.
+int DrawImage(HIMAGE image, HDC dc, int x, int y, int width, int height, int stretchMode);
+
+struct CImageCloser {
+    void operator()(HIMAGE image) const noexcept { rastella::DeleteImage(image); }
+};
+// An image this code owns and must close.
+using CImagePtr = std::unique_ptr<CKitImage, CImageCloser>;
+
+} // namespace rastella
