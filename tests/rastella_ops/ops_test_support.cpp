@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/rastella_ops/ops_test_support.h"
+
+#include "tests/rastella/test_support.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+int* const g_arrIntVariables[] = {&LOSSY_QUALITY,     &COMPRESS,           &APPEND,
+                                  &GIF_INTERLACE,     &PNG_FILTER,         &PNG_COMPRESS,
+                                  &TIFF_COMPRESS,     &TIFF_COLORMODEL,    &TIFF_FILLORDER,
+                                  &TIFF_ROWSPERSTRIP, &TIFF_NEWSUBFILETYPE};
+
+std::string RunProgram(const std::vector<std::string>& arguments) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        std::vector<char*> argv;
+        for (const auto& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    std::string output;
+    char buffer[65536];
+    for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<std::size_t>(got));
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? output : std::string();
+}
+
+void CopyText(char (&target)[1024], const std::string& text) {
+    std::memset(target, 0, sizeof target);
+    std::memcpy(target, text.data(), std::min(text.size(), sizeof target - 1));
+}
+} // namespace
+
+HIMAGE NewImage(int width, int height, const std::function<COLORREF(int, int)>& color) {
+    return InitImageBmp(MakePicture(width, height, color).release());
+}
+
+HIMAGE NewPhoto(int width, int height) {
+    return NewImage(width, height, [=](int x, int y) {
+        return RGB(x * 255 / std::max(1, width - 1), y * 255 / std::max(1, height - 1),
+                   x < width / 2 ? 40 : 200);
+    });
+}
+
+HIMAGE NewPaletteImage(int width, int height) {
+    auto picture = CreateDibSection(width, height, 8);
+    for (int i = 0; i < 256; ++i)
+        picture->palette.push_back(
+            RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 7), 0});
+    picture->bmih.biClrUsed = 256;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture->Row(y)[x] = static_cast<std::uint8_t>((x + 16 * y) & 0xFF);
+    return InitImageBmp(picture.release());
+}
+
+COLORREF ImagePixel(HIMAGE image, int x, int y) {
+    HBITMAP pixels = GetDib(image);
+    if (!pixels)
+        return CLR_NONE_FILL;
+    const COLORREF color = PixelOf(*pixels, x, y);
+    DeleteObject(pixels);
+    return color;
+}
+
+bool VectorRendererInstalled() {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');)
+        if (!folder.empty() && access((folder + "/gs").c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+void WriteEps(const std::string& path) {
+    std::ofstream(path) << "%!PS-Adobe-3.0 EPSF-3.0\n"
+                           "%%BoundingBox: 0 0 40 20\n"
+                           "0 0 1 setrgbcolor 0 0 20 20 rectfill\n"
+                           "1 0 0 setrgbcolor 20 0 20 20 rectfill\n"
+                           "showpage\n";
+}
+
+CScratchFolder::CScratchFolder() {
+    std::string pattern = (fs::temp_directory_path() / "rastella-ops-XXXXXX").string();
+    if (mkdtemp(pattern.data()))
+        m_strPath = pattern;
+}
+
+CScratchFolder::~CScratchFolder() {
+    std::error_code ignored;
+    if (!m_strPath.empty())
+        fs::remove_all(m_strPath, ignored);
+}
+
+std::vector<std::string> CScratchFolder::Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_strPath))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+COptionVariablesGuard::COptionVariablesGuard()
+    : m_strArtist(TIFF_ARTIST, strnlen(TIFF_ARTIST, sizeof TIFF_ARTIST)),
+      m_strCopyright(TIFF_COPYRIGHT, strnlen(TIFF_COPYRIGHT, sizeof TIFF_COPYRIGHT)) {
+    for (int* variable : g_arrIntVariables)
+        m_arrInts.push_back(*variable);
+}
+
+COptionVariablesGuard::~COptionVariablesGuard() {
+    for (std::size_t i = 0; i < m_arrInts.size(); ++i)
+        *g_arrIntVariables[i] = m_arrInts[i];
+    CopyText(TIFF_ARTIST, m_strArtist);
+    CopyText(TIFF_COPYRIGHT, m_strCopyright);
+}
+
+std::map<std::string, std::string> ReadBack(const std::string& path) {
+    std::map<std::string, std::string> values;
+    std::istringstream lines(RunProgram({GALVISTA_PYTHON3, GALVISTA_READ_BACK_SCRIPT, path}));
+    for (std::string line; std::getline(lines, line);) {
+        const auto equals = line.find('=');
+        if (equals != std::string::npos)
+            values[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return values;
+}
+
+std::string TiffInfo(const std::string& path) {
+    return RunProgram({GALVISTA_TIFFINFO, path});
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code ignored;
+    return fs::exists(path, ignored);
+}

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Shared by the transform and saving tests: images made to order, a scratch folder, the option
+// variables put back after each test, and the independent readers that look at written files.
+
+#include "rastella/rastella.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// A 24-bit image whose pixel (x, y) has the colour color(x, y).
+HIMAGE NewImage(int width, int height, const std::function<COLORREF(int, int)>& color);
+// A 24-bit image of many colours: a gradient with a hard edge down the middle.
+HIMAGE NewPhoto(int width, int height);
+// An 8-bit image using every entry of a 256-colour palette.
+HIMAGE NewPaletteImage(int width, int height);
+// The colour of one pixel of an image at its own size.
+COLORREF ImagePixel(HIMAGE image, int x, int y);
+
+// Whether Ghostscript is on the PATH, so that EPS files open as drawings.
+bool VectorRendererInstalled();
+// Writes a 40 x 20 point EPS drawing (blue left half, red right half) to path.
+void WriteEps(const std::string& path);
+
+// A fresh empty folder, removed with everything in it at the end of the test.
+class CScratchFolder {
+  public:
+    CScratchFolder();
+    ~CScratchFolder();
+    CScratchFolder(const CScratchFolder&) = delete;
+    CScratchFolder& operator=(const CScratchFolder&) = delete;
+    const std::string& Path() const { return m_strPath; }
+    std::string File(const std::string& name) const { return m_strPath + "/" + name; }
+    std::vector<std::string> Entries() const;
+
+  private:
+    std::string m_strPath;
+};
+
+// Sets the option variables back to what they held when the guard was made.
+class COptionVariablesGuard {
+  public:
+    COptionVariablesGuard();
+    ~COptionVariablesGuard();
+    COptionVariablesGuard(const COptionVariablesGuard&) = delete;
+    COptionVariablesGuard& operator=(const COptionVariablesGuard&) = delete;
+
+  private:
+    std::vector<int> m_arrInts;
+    std::string m_strArtist;
+    std::string m_strCopyright;
+};
+
+// What an independent reader (Pillow) found in a file: format, size, mode, frames, bmp_bits,
+// jpeg_huffman, jpeg_luma_table, png_filters, png_zlib_level, gif_interlace, rgbN ...
+std::map<std::string, std::string> ReadBack(const std::string& path);
+// What libtiff's tiffinfo prints about a file; empty when it failed.
+std::string TiffInfo(const std::string& path);
+std::string ReadFileBytes(const std::string& path);
+bool FileExists(const std::string& path);
