@@ -25,7 +25,10 @@ void CConsolePublisher::ReportProgress(int position, int range, const std::strin
     char head[8];
     std::snprintf(head, sizeof head, "%3d%%", percent);
     if (m_nWidth <= 0) {
-        m_out << '[' << head << "] " << text << '\n' << std::flush;
+        // A report that only moves the bar adds no line.
+        if (text != m_strLastText)
+            m_out << '[' << head << "] " << text << '\n' << std::flush;
+        m_strLastText = text;
         return;
     }
     constexpr int kBar = 20;

@@ -19,4 +19,5 @@ class CConsolePublisher : public CAlbumateEngine {
     std::ostream& m_out;
     int m_nWidth;
     int m_nRange = 100;
+    std::string m_strLastText;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/albumate_engine.h"
 
+#include "engine/conversion_plan.h"
 #include "engine/text_case.h"
 #include "platform/fs_files.h"
 #include "platform/fs_listing.h"
@@ -56,9 +57,10 @@ void CAlbumateEngine::CopyStyleResources() {
 int CAlbumateEngine::RunPublication() {
     m_arrFailedFiles.clear();
     m_strCopiedBackground.clear();
-    ReportProgress(0, 100, "Starting...");
-    // Image conversion runs here, moving the bar from 0 to 50; the style's files are copied
-    // after it so that a style file replaces a converted image of the same name.
+    ReportProgress(0, 100, kProgressStartingText);
+    // The style's files are copied after the conversion, so that a style file replaces a
+    // converted image of the same name.
+    ConvertImages();
     ReportProgress(50, 100, "Copying all style resources...");
     CopyStyleResources();
     ReportProgress(60, 100, "Image peraring ...");

@@ -43,6 +43,9 @@ class CAlbumateEngine {
 
     // One publication: "Starting...", style copy, page generation, "Publication complete".
     int RunPublication();
+    // Writes a full-size copy and a thumbnail of every image into the pages folder, moving the
+    // bar from 0 to 50; returns the number of images.
+    int ConvertImages();
     // Copies the files of the style folder into the pages folder, replacing.
     void CopyStyleResources();
     // Generates the pages of every template found in the pages folder; returns 1.
@@ -71,6 +74,10 @@ class CAlbumateEngine {
     std::vector<std::string> m_arrFailedFiles; // files the last run could not copy or write
 
   private:
+    // The two files of one image; a picture that cannot be read writes nothing.
+    void ConvertFullSize(const std::string& source, const std::string& target);
+    void ConvertThumbnail(const std::string& source, const std::string& target);
+
     // Layout "<MAIN-INDEX-PAGE>".
     void GenerateMainPage(CPageText& text);
     void GenerateIndexPages(const CPageText& text);

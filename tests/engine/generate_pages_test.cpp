@@ -62,12 +62,13 @@ TEST_F(GeneratePages, RunReportsItsSteps) {
     Template("m.htm", "<MAIN-SMALL-LARGE><MAIN>");
     m_engine.RunPublication();
     using R = std::tuple<int, int, std::string>;
-    EXPECT_EQ(
-        m_engine.m_arrReports,
-        (std::vector<R>{R{0, 100, "Starting..."}, R{50, 100, "Copying all style resources..."},
-                        R{60, 100, "Image peraring ..."},
-                        R{70, 100, "Preparing " + m_settings.m_strMainPagePath + " ..."},
-                        R{100, 100, "Publication complete"}}));
+    EXPECT_EQ(m_engine.m_arrReports,
+              (std::vector<R>{
+                  R{0, 100, "Starting..."},
+                  R{50, 0, "Starting..."}, // no image: the conversion only moves the bar
+                  R{50, 100, "Copying all style resources..."}, R{60, 100, "Image peraring ..."},
+                  R{70, 100, "Preparing " + m_settings.m_strMainPagePath + " ..."},
+                  R{100, 100, "Publication complete"}}));
 }
 
 TEST_F(GeneratePages, UnwritablePagesAreNotedAndTheRunGoesOn) {

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/conversion_plan.h"
+
+#include "platform/fs_paths.h"
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+// The smaller of the two factors, the second when they are equal; sizes truncated.
+CImageSize Fit(int width, int height, int boxWidth, int boxHeight) {
+    const double sx = static_cast<double>(boxWidth) / width;
+    const double sy = static_cast<double>(boxHeight) / height;
+    const double s = sx < sy ? sx : sy;
+    return {static_cast<int>(width * s), static_cast<int>(height * s), true};
+}
+
+} // namespace
+
+CImageSize FullSizeFor(int width, int height, int maxWidth, int maxHeight) {
+    if (width <= 0 || height <= 0 || maxWidth <= 0 || maxHeight <= 0 ||
+        (width <= maxWidth && height <= maxHeight))
+        return {width, height, false};
+    return Fit(width, height, maxWidth, maxHeight);
+}
+
+CImageSize ThumbnailSizeFor(int width, int height, int boxWidth, int boxHeight) {
+    if (width <= 0 || height <= 0)
+        return {0, 0, false};
+    return Fit(width, height, boxWidth, boxHeight);
+}
+
+CConversionPlan::CConversionPlan(const CAlbumateSettings& settings,
+                                 const std::vector<IMAGEENTRY>& images)
+    : m_bFullSize(settings.m_strPagesFolder != settings.m_strSourceFolder) {
+    std::map<std::string, int> lastWriter;
+    for (const IMAGEENTRY& entry : images) {
+        const int i = Count();
+        CItem item{entry.m_strPath,
+                   JoinPath(settings.m_strPagesFolder,
+                            PictureName(entry.m_strKey, settings.m_nJpegQuality)),
+                   JoinPath(settings.m_strPagesFolder, ThumbnailName(entry.m_strKey))};
+        std::vector<int> predecessors;
+        for (const std::string* output : {&item.m_strPicture, &item.m_strThumbnail}) {
+            if (output == &item.m_strPicture && !m_bFullSize)
+                continue;
+            auto [at, fresh] = lastWriter.try_emplace(*output, i);
+            if (!fresh) {
+                if (at->second != i)
+                    predecessors.push_back(at->second);
+                at->second = i;
+            }
+        }
+        m_arrItems.push_back(std::move(item));
+        m_arrPredecessors.push_back(std::move(predecessors));
+    }
+}
+
+int CProgressSteps::Advance() {
+    m_dPosition += m_dStep;
+    return static_cast<int>(m_dPosition);
+}
+
+std::string CProgressSteps::Text(int i) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Preparing image %d of %d", i + 1, m_nCount);
+    m_strLastText = text;
+    return m_strLastText;
+}

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What the image conversion derives before it touches a picture: output names, target sizes
+// and progress positions. Pure, so every path of the conversion shares one arithmetic.
+
+#include "engine/albumate_settings.h"
+#include "engine/image_entry.h"
+
+#include <string>
+#include <vector>
+
+struct CImageSize {
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+    bool m_bShrink = false; // the full-size copy is stretched to this size
+};
+
+// The full-size copy: shrunk to fit maxWidth x maxHeight only when it exceeds one of them and
+// both are set (above 0).
+CImageSize FullSizeFor(int width, int height, int maxWidth, int maxHeight);
+// The thumbnail: fitted to the box, small pictures enlarged; a box side of 0 gives size 0.
+CImageSize ThumbnailSizeFor(int width, int height, int boxWidth, int boxHeight);
+
+class CConversionPlan {
+  public:
+    struct CItem {
+        std::string m_strSource;    // the file to open
+        std::string m_strPicture;   // full-size copy in the pages folder
+        std::string m_strThumbnail; // thumbnail in the pages folder
+    };
+
+    CConversionPlan(const CAlbumateSettings& settings, const std::vector<IMAGEENTRY>& images);
+
+    // Full-size copies are made unless the pages folder is the source folder itself.
+    bool MakesFullSize() const { return m_bFullSize; }
+    int Count() const { return static_cast<int>(m_arrItems.size()); }
+    const CItem& Item(int i) const { return m_arrItems[static_cast<std::size_t>(i)]; }
+    // Earlier items that write a file this item writes too: their files must be written
+    // first, so that the later item's files win.
+    const std::vector<int>& Predecessors(int i) const {
+        return m_arrPredecessors[static_cast<std::size_t>(i)];
+    }
+
+  private:
+    bool m_bFullSize;
+    std::vector<CItem> m_arrItems;
+    std::vector<std::vector<int>> m_arrPredecessors;
+};
+
+// The text a run shows before the conversion reports.
+inline constexpr char kProgressStartingText[] = "Starting...";
+
+// The progress of the conversion: 50 steps shared by the images, positions truncated from the
+// running sum.
+class CProgressSteps {
+  public:
+    explicit CProgressSteps(int count) : m_nCount(count), m_dStep(count > 0 ? 50.0 / count : 0) {}
+    // Moves on by one image; returns the position to show.
+    int Advance();
+    // "Preparing image i + 1 of count".
+    std::string Text(int i);
+    // The text on show after the last report of the conversion.
+    const std::string& LastText() const { return m_strLastText; }
+
+  private:
+    int m_nCount;
+    double m_dStep;
+    double m_dPosition = 0.0;
+    std::string m_strLastText = kProgressStartingText;
+};

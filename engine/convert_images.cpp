@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The first phase of a run: a full-size copy and a thumbnail of every image, written into the
+// pages folder through the imaging library. A picture that cannot be read is skipped in silence.
+#include "engine/albumate_engine.h"
+
+#include "engine/conversion_plan.h"
+#include "rastella/rastella.h"
+
+#include <string>
+
+namespace {
+
+// No fill: the canvas of a stretched copy is covered by the picture.
+constexpr COLORREF kNoFill = static_cast<COLORREF>(-1);
+
+} // namespace
+
+void CAlbumateEngine::ConvertFullSize(const std::string& source, const std::string& target) {
+    const CAlbumateSettings& s = m_settings;
+    HIMAGE image = InitImageFile(source.c_str());
+    if (!image)
+        return;
+    if (s.m_nJpegQuality > 0)
+        SetQuality(image, s.m_nJpegQuality);
+    const CImageSize size =
+        FullSizeFor(GetWidth(image), GetHeight(image), s.m_nImageMaxWidth, s.m_nImageMaxHeight);
+    if (size.m_bShrink)
+        StretchImage(&image, size.m_nWidth, size.m_nHeight, 0, COLORONCOLOR, kNoFill);
+    const int converted =
+        s.m_nJpegQuality > 0 ? ChangeColorDepth(&image, 24, 32) : ChangeColorDepth(&image, 8, 32);
+    if (converted) {
+        COMPRESS = s.m_nJpegQuality > 0 ? 1 : 0;
+        if (!SaveImage(image, target.c_str()))
+            NoteFailure(target);
+    }
+    COMPRESS = 0;
+    DeleteImage(image);
+}
+
+void CAlbumateEngine::ConvertThumbnail(const std::string& source, const std::string& target) {
+    const CAlbumateSettings& s = m_settings;
+    HIMAGE image = InitImageFile(source.c_str());
+    if (!image)
+        return;
+    if (ChangeColorDepth(&image, 24, 32)) {
+        SetQuality(image, 75);
+        const CImageSize size = ThumbnailSizeFor(GetWidth(image), GetHeight(image),
+                                                 s.m_nThumbMaxWidth, s.m_nThumbMaxHeight);
+        StretchImage(&image, size.m_nWidth, size.m_nHeight, 0, COLORONCOLOR, kNoFill);
+        if (!SaveImage(image, target.c_str()))
+            NoteFailure(target);
+    }
+    DeleteImage(image);
+}
+
+int CAlbumateEngine::ConvertImages() {
+    const int count = ImageCount();
+    const CConversionPlan plan(m_settings, m_arrImages);
+    CProgressSteps progress(count);
+    for (int i = 0; i < count; ++i) {
+        const CConversionPlan::CItem& item = plan.Item(i);
+        if (plan.MakesFullSize())
+            ConvertFullSize(item.m_strSource, item.m_strPicture);
+        ConvertThumbnail(item.m_strSource, item.m_strThumbnail);
+        ReportProgress(progress.Advance(), 100, progress.Text(i));
+    }
+    // The bar ends at 50 whatever the rounding; the text stays.
+    ReportProgress(50, 0, progress.LastText());
+    return count;
+}
