@@ -97,7 +97,7 @@ BOOL CropImage(HIMAGE* image, int x1, int y1, int x2, int y2, int reductionOptio
         if (!canvas || !BlitFromImage(*image, *canvas, x1, y1, static_cast<int>(width),
                                       static_cast<int>(height)))
             return FALSE;
-        HIMAGE cut = WrapCanvas(std::move(canvas));
+        HIMAGE cut = rastella::WrapCanvas(std::move(canvas));
         if (!cut)
             return FALSE;
         rastella::DeleteImage(*image);
