@@ -6,7 +6,7 @@
 # wall-clock ones because they hold steady when other work shares the machine.
 #
 #   bench/kit_draw.sh [BUILD_DIR] [FILE...]   (default: build; ten 12 to 22 MP corpus photos)
-# Needs a build configured with -DGALVISTA_BENCH=ON, hyperfine, djpeg and bc
+# Needs a build configured with -DGALVISTA_BENCH=ON, hyperfine and djpeg
 # (tools/install-deps.sh --bench).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -21,8 +21,8 @@ if [ $# -eq 0 ]; then
         "$photos/Nikon D3100.jpg" "$photos/Oppo R7 Plus.jpg" "$photos/Canon EOS 5D.jpg" \
         "$photos/Canon EOS 450D.jpg" "$photos/Nikon D90.jpg"
 fi
-ratio() { echo "scale=3; $1 / $2" | bc -l; }
-sum() { echo "$1 + $2" | bc -l; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+sum() { awk -v a="$1" -v b="$2" 'BEGIN { print a + b }'; }
 
 echo "load average: $(uptime | sed 's/.*load average: //'), $(nproc) cores"
 echo "thumbnail 100x75: scaled draw vs full decode + shrink (best of 5; ms and peak MiB)"

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Fuzzes opening and drawing, seeded from the image corpus, niced and bounded.
+#   fuzz/run_kit_fuzz.sh [BUILD_DIR] [SECONDS]   (default /tmp/build-fuzz, 1800)
+# BUILD_DIR is a clang build with -DGALVISTA_FUZZ=ON (see fuzz/CMakeLists.txt). The growing
+# corpus stays in BUILD_DIR/fuzz-corpus between runs; findings land in BUILD_DIR/fuzz-findings.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${1:-/tmp/build-fuzz}" && pwd)"
+seconds="${2:-1800}"
+target="$build/bin/fuzz_kit_open_draw"
+[ -x "$target" ] || { echo "no $target: build the fuzz target first" >&2; exit 1; }
+
+# Seeds: the corpus's small files, flat, named by content.
+seeds="$build/fuzz-seeds"
+mkdir -p "$seeds" "$build/fuzz-corpus" "$build/fuzz-findings"
+find "$root/../shared/corpus" -type f -size -64k \
+    ! -name '*.txt' ! -name '*.md' ! -name '*.html' ! -name 'LICENSE*' ! -name 'README*' \
+    ! -name 'COPYRIGHT*' -print0 |
+    while IFS= read -r -d '' f; do cp "$f" "$seeds/$(md5sum <"$f" | cut -c1-16)"; done
+
+exec nice -n 10 "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+    -print_final_stats=1 -artifact_prefix="$build/fuzz-findings/" \
+    "$build/fuzz-corpus" "$seeds"
