@@ -100,6 +100,8 @@ bool ParsePublishOptions(const std::vector<std::string>& args, CPublishOptions& 
              quality = true;
              return ParseNumber(v, options.m_nJpegQuality, 1, 100);
          }},
+        {"--threads",
+         [&](const std::string& v) { return ParseNumber(v, options.m_nThreads, 1, 256); }},
     };
     const std::map<std::string, bool*> flags = {
         {"--gif", &gif},
@@ -182,6 +184,7 @@ Captions and tooltips come from "_comments.txt" in the destination, when it exis
   --main-page NAME           file name of the main page (default "default.htm"); all
                              pages take its extension
   --prefix NAME              name of the pages folder (default "sources")
+  --threads N                pictures converted at once (default: one per core)
   --list-styles              print the styles found beside the program, then stop
   --help                     print this text, then stop
 

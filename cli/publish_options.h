@@ -24,6 +24,7 @@ struct CPublishOptions {
     int m_nMaxWidth = 0;
     int m_nMaxHeight = 0;
     int m_nJpegQuality = 75; // 0: GIF
+    int m_nThreads = 0;      // 0: one per core
     std::string m_strMainPage = "default.htm";
     std::string m_strPrefix = "sources";
     bool m_bListStyles = false;

@@ -105,6 +105,7 @@ int RunPublisher(const CPublishOptions& options, const std::string& programFolde
     }
 
     CConsolePublisher publisher(*settings, err, barWidth);
+    publisher.m_nConversionThreads = options.m_nThreads;
     publisher.PrepareOutputFolders();
     if (!IsFolder(settings->m_strPagesFolder)) {
         err << kProgram << "cannot create the pages folder " << settings->m_strPagesFolder << '\n';

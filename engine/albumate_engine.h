@@ -72,6 +72,7 @@ class CAlbumateEngine {
     CCaptionMap m_mapDescriptions;             // image key -> caption
     CCaptionMap m_mapTooltips;                 // image key -> tooltip
     std::vector<std::string> m_arrFailedFiles; // files the last run could not copy or write
+    int m_nConversionThreads = 0;              // pictures converted at once; 0: one per core
 
   private:
     // The two files of one image; a picture that cannot be read writes nothing.

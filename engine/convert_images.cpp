@@ -4,9 +4,12 @@
 #include "engine/albumate_engine.h"
 
 #include "engine/conversion_plan.h"
+#include "engine/parallel_conversion.h"
 #include "rastella/rastella.h"
 
+#include <algorithm>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -57,12 +60,24 @@ int CAlbumateEngine::ConvertImages() {
     const int count = ImageCount();
     const CConversionPlan plan(m_settings, m_arrImages);
     CProgressSteps progress(count);
-    for (int i = 0; i < count; ++i) {
-        const CConversionPlan::CItem& item = plan.Item(i);
-        if (plan.MakesFullSize())
-            ConvertFullSize(item.m_strSource, item.m_strPicture);
-        ConvertThumbnail(item.m_strSource, item.m_strThumbnail);
-        ReportProgress(progress.Advance(), 100, progress.Text(i));
+    const int threads = std::min(
+        count, m_nConversionThreads > 0 ? m_nConversionThreads
+                                        : static_cast<int>(std::thread::hardware_concurrency()));
+    if (threads > 1 && ParallelConversionApplies()) {
+        const CParallelConversionResult result =
+            ConvertInParallel(plan, m_settings, threads, [&](int i) {
+                ReportProgress(progress.Advance(), 100, progress.Text(i));
+            });
+        for (const std::string& path : result.m_arrFailedFiles)
+            NoteFailure(path);
+    } else {
+        for (int i = 0; i < count; ++i) {
+            const CConversionPlan::CItem& item = plan.Item(i);
+            if (plan.MakesFullSize())
+                ConvertFullSize(item.m_strSource, item.m_strPicture);
+            ConvertThumbnail(item.m_strSource, item.m_strThumbnail);
+            ReportProgress(progress.Advance(), 100, progress.Text(i));
+        }
     }
     // The bar ends at 50 whatever the rounding; the text stays.
     ReportProgress(50, 0, progress.LastText());
