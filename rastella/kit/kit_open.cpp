@@ -14,21 +14,9 @@ namespace {
 using ReaderFactory = std::unique_ptr<ICodecReader> (*)(const std::string&);
 
 // Tried in turn. TGA has no signature, so its reader goes last; it also wants the extension.
-constexpr ReaderFactory g_arrReaders[] = {
-    OpenJpegReader, OpenPngReader, OpenGifReader, OpenTiffReader,
-#ifdef GALVISTA_KIT_READ_BMP
-    OpenBmpReader,
-#endif
-#ifdef GALVISTA_KIT_READ_PCX
-    OpenPcxReader,
-#endif
-#ifdef GALVISTA_KIT_READ_EPS
-    OpenEpsReader,
-#endif
-#ifdef GALVISTA_KIT_READ_TGA
-    OpenTgaReader,
-#endif
-};
+constexpr ReaderFactory g_arrReaders[] = {OpenJpegReader, OpenPngReader, OpenGifReader,
+                                          OpenTiffReader, OpenBmpReader, OpenPcxReader,
+                                          OpenEpsReader,  OpenTgaReader};
 
 bool HeaderSane(const CImageHeader& header) {
     return header.nWidth > 0 && header.nHeight > 0 && header.nPages > 0;
