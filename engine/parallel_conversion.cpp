@@ -5,10 +5,10 @@
 #include "rastella/core/image_basics.h"
 #include "rastella/core/save_image.h"
 #include "rastella/core/transforms.h"
+#include "rastella/current_save_options.h"
 #include "rastella/rastella.h"
 
 #include <condition_variable>
-#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -16,23 +16,6 @@ namespace {
 
 constexpr COLORREF kNoFill = static_cast<COLORREF>(-1);
 constexpr int kThumbnailQuality = 75;
-
-// The option variables as a save would read them now.
-CSaveOptions SnapshotOptions() {
-    CSaveOptions o;
-    o.m_nQuality = LOSSY_QUALITY;
-    o.m_bCompress = COMPRESS != 0;
-    o.m_bAppend = APPEND != 0;
-    o.m_bGifInterlace = GIF_INTERLACE != 0;
-    o.m_nPngFilter = PNG_FILTER;
-    o.m_nPngCompress = PNG_COMPRESS;
-    o.m_nTiffCompress = TIFF_COMPRESS;
-    o.m_nTiffColorModel = TIFF_COLORMODEL;
-    o.m_nTiffFillOrder = TIFF_FILLORDER;
-    o.m_strArtist.assign(TIFF_ARTIST, strnlen(TIFF_ARTIST, sizeof TIFF_ARTIST));
-    o.m_strCopyright.assign(TIFF_COPYRIGHT, strnlen(TIFF_COPYRIGHT, sizeof TIFF_COPYRIGHT));
-    return o;
-}
 
 // What one picture did to the option variables in the one-thread conversion.
 struct CItemOutcome {
@@ -44,7 +27,7 @@ struct CItemOutcome {
 class CParallelRun {
   public:
     CParallelRun(const CConversionPlan& plan, const CAlbumateSettings& settings)
-        : m_plan(plan), m_settings(settings), m_base(SnapshotOptions()),
+        : m_plan(plan), m_settings(settings), m_base(CurrentSaveOptions()),
           m_arrOpenKnown(plan.Count(), false), m_arrOpened(plan.Count(), false),
           m_arrDone(plan.Count(), false), m_arrOutcomes(plan.Count()) {}
 

@@ -4,6 +4,8 @@
 // they are given; thumbnails go to BMP files in the temporary folder.
 #include "rastella/rastella.h"
 
+#include "rastella/current_save_options.h"
+
 #include "rastella/core/color_depth.h"
 #include "rastella/core/image_basics.h"
 #include "rastella/core/save_image.h"
@@ -34,27 +36,6 @@ int TIFF_NEWSUBFILETYPE = 0;
 namespace {
 // What CreateThumbnailFile's callers hand over for the path, terminating zero included.
 constexpr std::size_t kPathCapacity = 260;
-
-// A text variable need not end within its buffer; reading stops at its end either way.
-template <std::size_t N> std::string TextOf(const char (&text)[N]) {
-    return std::string(text, strnlen(text, N));
-}
-
-CSaveOptions CurrentSaveOptions() {
-    CSaveOptions options;
-    options.m_nQuality = LOSSY_QUALITY;
-    options.m_bCompress = COMPRESS != 0;
-    options.m_bAppend = APPEND != 0;
-    options.m_bGifInterlace = GIF_INTERLACE != 0;
-    options.m_nPngFilter = PNG_FILTER;
-    options.m_nPngCompress = PNG_COMPRESS;
-    options.m_nTiffCompress = TIFF_COMPRESS;
-    options.m_nTiffColorModel = TIFF_COLORMODEL;
-    options.m_nTiffFillOrder = TIFF_FILLORDER;
-    options.m_strArtist = TextOf(TIFF_ARTIST);
-    options.m_strCopyright = TextOf(TIFF_COPYRIGHT);
-    return options;
-}
 
 // The text is built with the variables as they stand, APPEND included; APPEND then goes back to
 // 0 so that a page is only ever added by the save right after SetPageAppend.
