@@ -5,6 +5,7 @@
 #include "rastella/core/canvas.h"
 #include "rastella/core/image_basics.h"
 #include "rastella/kit/kit.h"
+#include "rastella/kit/kit_image.h"
 
 #include <climits>
 #include <cstdlib>
@@ -43,6 +44,13 @@ int ConvertTo24Bit(HIMAGE* image) {
     if (!image || !*image)
         return 0;
     try {
+        // The copy is made lazily where the kit can: its pixels are decoded only when they are
+        // needed, and a following shrink decodes no more than the smaller size needs.
+        if (HIMAGE lazy = KitImageTakeAs24Bit(*image)) {
+            rastella::DeleteImage(*image);
+            *image = lazy;
+            return 1;
+        }
         const int width = rastella::GetWidth(*image);
         const int height = rastella::GetHeight(*image);
         CBitmapPtr canvas = rastella::NewCanvas(width, height, CLR_NONE_FILL);

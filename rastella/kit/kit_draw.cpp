@@ -39,9 +39,12 @@ int Draw(HIMAGE image, HDC dc, const RECT* destination, const RECT* source) {
     }
     const double partWidth = part.right - part.left;
     const double partHeight = part.bottom - part.top;
-    // Decode big enough that the part still spans the destination rectangle.
-    const double needWidth = std::ceil(width * (header->nWidth / partWidth));
-    const double needHeight = std::ceil(height * (header->nHeight / partHeight));
+    // Decode big enough that the part still spans the destination rectangle, twice over for a
+    // raster image: the area averaging that follows needs a factor of two to keep a full
+    // decode's sharpness. A drawing is rendered at exactly the size shown.
+    const double margin = header->bVector ? 1.0 : 2.0;
+    const double needWidth = std::ceil(margin * width * (header->nWidth / partWidth));
+    const double needHeight = std::ceil(margin * height * (header->nHeight / partHeight));
     const CDibSection* pixels =
         image->PixelsFor(static_cast<int>(std::min<double>(needWidth, INT_MAX)),
                          static_cast<int>(std::min<double>(needHeight, INT_MAX)));

@@ -3,6 +3,9 @@
 
 #include "rastella/kit/kit_image_object.h"
 
+#include "platform/gdi_blit.h"
+#include "rastella/kit/decode_cache.h"
+
 #include <algorithm>
 
 namespace {
@@ -21,6 +24,25 @@ std::vector<PALETTEENTRY> PaletteEntries(const CDibSection& pixels) {
     for (const RGBQUAD& c : pixels.palette)
         entries.push_back(PALETTEENTRY{c.rgbRed, c.rgbGreen, c.rgbBlue, 0});
     return entries;
+}
+// The pixels as 24 bits, blitted as a 24-bit copy of the picture would be.
+std::unique_ptr<CDibSection> CopyAs24Bit(CDibSection& pixels) {
+    std::unique_ptr<CDibSection> copy = CreateDibSection(pixels.Width(), pixels.Height(), 24);
+    HDC target = CreateCompatibleDC(nullptr);
+    HDC source = CreateCompatibleDC(nullptr);
+    bool copied = false;
+    if (copy && target && source) {
+        HBITMAP oldTarget = SelectObject(target, copy.get());
+        HBITMAP oldSource = SelectObject(source, &pixels);
+        copied = BitBlt(target, 0, 0, pixels.Width(), pixels.Height(), source, 0, 0, SRCCOPY);
+        SelectObject(source, oldSource);
+        SelectObject(target, oldTarget);
+    }
+    if (source)
+        DeleteDC(source);
+    if (target)
+        DeleteDC(target);
+    return copied ? std::move(copy) : nullptr;
 }
 } // namespace
 
@@ -76,6 +98,8 @@ const CDibSection* CKitImage::FullPixels() {
     if (!m_pReader)
         return nullptr;
     std::unique_ptr<CDibSection> pixels = m_pReader->Decode(m_nPage, 0, 0);
+    if (pixels && m_bAs24Bit && pixels->BitsPerPixel() != 24)
+        pixels = CopyAs24Bit(*pixels);
     if (!pixels)
         return nullptr;
     AdoptFullPixels(std::move(pixels));
@@ -100,14 +124,25 @@ const CDibSection* CKitImage::PixelsFor(int width, int height) {
         return m_pPixels.get();
     if (m_pReduced && m_pReduced->Width() >= width && m_pReduced->Height() >= height)
         return m_pReduced.get();
+    // A reduced decode draws the same whether its pixels are indexed or 24-bit, so an image
+    // that delivers 24 bits draws from the reader's pixels as they come.
+    if (auto cached = TakeCachedDecode(m_strDecodeKey, m_nPage, width, height)) {
+        m_pReduced = std::move(cached);
+        return m_pReduced.get();
+    }
     std::unique_ptr<CDibSection> pixels = m_pReader->Decode(m_nPage, width, height);
     if (!pixels)
         return nullptr;
     if (pixels->Width() >= header->nWidth && pixels->Height() >= header->nHeight) {
+        if (m_bAs24Bit && pixels->BitsPerPixel() != 24)
+            pixels = CopyAs24Bit(*pixels);
+        if (!pixels)
+            return nullptr;
         AdoptFullPixels(std::move(pixels));
         return m_pPixels.get();
     }
     m_pReduced = std::move(pixels);
+    CacheDecode(m_strDecodeKey, m_nPage, m_pReduced);
     return m_pReduced.get();
 }
 
@@ -129,7 +164,7 @@ bool CKitImage::ReleasePixels() {
 
 HPALETTE CKitImage::Palette() {
     const CImageHeader* header = Header();
-    if (!header || header->nBitsPerPixel > 8 || header->bVector)
+    if (!header || header->nBitsPerPixel > 8 || header->bVector || m_bAs24Bit)
         return nullptr;
     // A reduced decode carries the same palette as the full pixels.
     const CDibSection* pixels = m_pPixels ? m_pPixels.get() : m_pReduced.get();
@@ -142,6 +177,31 @@ HPALETTE CKitImage::Palette() {
     // Updated in place: a device context may hold the palette selected.
     m_pPalette->m_arrEntries = PaletteEntries(*pixels);
     return m_pPalette.get();
+}
+
+std::unique_ptr<CKitImage> CKitImage::TakeAs24Bit() {
+    if (m_header.bVector || m_nPage != 0 || !m_bHeaderKnown)
+        return nullptr;
+    std::unique_ptr<CKitImage> copy(new CKitImage());
+    copy->m_header = m_header;
+    copy->m_header.nBitsPerPixel = 24;
+    copy->m_header.nColorsUsed = 0;
+    copy->m_header.nPages = 1;
+    copy->m_firstPage = copy->m_header;
+    copy->m_bAs24Bit = true;
+    if (m_pPixels && m_pPixels->BitsPerPixel() != 24) {
+        copy->m_pPixels = CopyAs24Bit(*m_pPixels);
+        if (!copy->m_pPixels)
+            return nullptr;
+    } else {
+        copy->m_pPixels = std::move(m_pPixels);
+    }
+    copy->m_pReader = std::move(m_pReader);
+    copy->m_pReduced = std::move(m_pReduced);
+    copy->m_strDecodeKey = std::move(m_strDecodeKey);
+    m_pRendering.reset();
+    m_pPalette.reset();
+    return copy;
 }
 
 void CKitImage::AdoptFullPixels(std::unique_ptr<CDibSection> pixels) {
@@ -159,6 +219,14 @@ void CKitImage::AdoptFullPixels(std::unique_ptr<CDibSection> pixels) {
 const CDibSection* KitImagePixels(HIMAGE image) {
     try {
         return image ? image->FullPixels() : nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+HIMAGE KitImageTakeAs24Bit(HIMAGE image) {
+    try {
+        return image ? image->TakeAs24Bit().release() : nullptr;
     } catch (...) {
         return nullptr;
     }

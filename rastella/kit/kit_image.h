@@ -11,5 +11,9 @@
 // Full-size pixels of the image's current page, decoded on first use and kept until ImgUnload.
 // Null for a null handle, a vector image or pixels that cannot be decoded.
 const CDibSection* KitImagePixels(HIMAGE image);
+// A new image of the current page as 24 bits that takes over the image's file and pixels
+// without decoding; the image is left empty and must be closed. Null (the image untouched) where
+// that cannot be done lazily: vector images, pages other than the first.
+HIMAGE KitImageTakeAs24Bit(HIMAGE image);
 // A new raster image of one page that owns the given pixels.
 HIMAGE KitImageFromDib(std::unique_ptr<CDibSection> pixels);

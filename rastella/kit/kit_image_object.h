@@ -9,6 +9,7 @@
 #include "rastella/kit/codec_reader.h"
 
 #include <memory>
+#include <string>
 
 struct CKitImage {
     // An image backed by a file's reader; nPages as the reader found them.
@@ -41,7 +42,18 @@ struct CKitImage {
     // The palette of a 1, 4 or 8-bit image, kept up to date with the current page.
     HPALETTE Palette();
 
+    // Names the file behind the image (its path, size and modification time), so that a later
+    // opening of the same file on the same thread can draw from this image's reduced decode.
+    void SetDecodeKey(std::string key) { m_strDecodeKey = std::move(key); }
+
+    // A new image holding the current page as 24 bits, made without decoding anything yet: it
+    // takes over this image's file, pixels and decodes, and converts when its full pixels are
+    // needed. This image is left empty and must be closed. Null, with this image untouched, for
+    // a vector image or a page other than the first.
+    std::unique_ptr<CKitImage> TakeAs24Bit();
+
   private:
+    CKitImage() = default;
     void AdoptFullPixels(std::unique_ptr<CDibSection> pixels);
 
     std::unique_ptr<ICodecReader> m_pReader;
@@ -52,7 +64,9 @@ struct CKitImage {
     int m_nPage = 0;
     int m_nPageCount = 1;
     std::unique_ptr<CDibSection> m_pPixels;
-    std::unique_ptr<CDibSection> m_pReduced;
-    std::unique_ptr<CDibSection> m_pRendering; // vector images: the last rendering
+    std::shared_ptr<const CDibSection> m_pReduced; // may be shared with the decode cache
+    std::unique_ptr<CDibSection> m_pRendering;     // vector images: the last rendering
     std::unique_ptr<CPaletteObject> m_pPalette;
+    std::string m_strDecodeKey; // empty: no file, or one that cannot be told apart
+    bool m_bAs24Bit = false;    // full pixels are delivered as 24 bits
 };

@@ -4,10 +4,12 @@
 #include "rastella/kit/kit.h"
 
 #include "platform/gdi_global_memory.h"
+#include "rastella/kit/decode_cache.h"
 #include "rastella/kit/kit_guard.h"
 #include "rastella/kit/kit_image_object.h"
 #include "rastella/kit/packed_dib.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -35,8 +37,11 @@ HIMAGE ImgOpenSolo(const char* path, void* /*reserved*/) {
         for (ReaderFactory open : g_arrReaders) {
             std::unique_ptr<ICodecReader> reader = open(file);
             CImageHeader header;
-            if (reader && reader->ReadHeader(header) && HeaderSane(header))
-                return new CKitImage(std::move(reader), header);
+            if (reader && reader->ReadHeader(header) && HeaderSane(header)) {
+                auto image = std::make_unique<CKitImage>(std::move(reader), header);
+                image->SetDecodeKey(DecodeKeyOf(file));
+                return image.release();
+            }
         }
         return nullptr;
     });

@@ -82,10 +82,11 @@ TEST(KitLazy, SmallDrawingsUseAReducedDecodeKeptForTheNext) {
     ASSERT_TRUE(Draw(image, canvas, 100, 75));
     ASSERT_TRUE(Draw(image, canvas, 100, 75));
     ASSERT_TRUE(Draw(image, canvas, 60, 40)); // the quarter-size decode still covers it
-    EXPECT_EQ(calls, (std::vector<CDecodeCall>{{0, 100, 75}}));
+    // Raster pictures are decoded at twice the size drawn, for the area averaging.
+    EXPECT_EQ(calls, (std::vector<CDecodeCall>{{0, 200, 150}}));
     EXPECT_EQ(canvas.Pixel(50, 30), RGB(10, 20, 30));
 
-    ASSERT_TRUE(Draw(image, canvas, 300, 200)); // needs the half size
+    ASSERT_TRUE(Draw(image, canvas, 150, 100)); // needs the half size
     EXPECT_EQ(calls.back(), (CDecodeCall{0, 300, 200}));
 
     ASSERT_EQ(ImgLoad(image, 0), 1);
@@ -194,4 +195,69 @@ TEST(JpegScale, ReducedDecodeDrawsLikeTheFullPixels) {
     ImgClose(reduced);
     ImgClose(full);
 }
+} // namespace
+
+namespace {
+
+TEST(KitLazy, TheNextOpeningOfAFileDrawsFromTheLastReducedDecode) {
+    std::vector<CDecodeCall> calls;
+    HIMAGE first = MakeImage(std::make_unique<CCountingReader>(calls, 800, 600, 1, true));
+    first->SetDecodeKey("picture");
+    CTestCanvas canvas(400, 300);
+    ASSERT_TRUE(Draw(first, canvas, 150, 100));
+    ImgClose(first);
+
+    HIMAGE second = MakeImage(std::make_unique<CCountingReader>(calls, 800, 600, 1, true));
+    second->SetDecodeKey("picture");
+    ASSERT_TRUE(Draw(second, canvas, 100, 75));
+    EXPECT_EQ(calls.size(), 1u) << "the thumbnail-sized draw reuses the larger decode";
+    ImgClose(second);
+
+    // An entry serves one image only, and never another file.
+    HIMAGE third = MakeImage(std::make_unique<CCountingReader>(calls, 800, 600, 1, true));
+    third->SetDecodeKey("picture");
+    ASSERT_TRUE(Draw(third, canvas, 100, 75));
+    EXPECT_EQ(calls.size(), 2u);
+    ImgClose(third);
+    HIMAGE other = MakeImage(std::make_unique<CCountingReader>(calls, 800, 600, 1, true));
+    other->SetDecodeKey("another picture");
+    ASSERT_TRUE(Draw(other, canvas, 50, 40));
+    EXPECT_EQ(calls.size(), 3u);
+    ImgClose(other);
+}
+
+TEST(KitLazy, ATwentyFourBitCopyIsMadeWithoutDecodingAndMatchesThePalette) {
+    HIMAGE image = ImgOpenSolo(CorpusPath("pngsuite/basn3p08.png").c_str(), nullptr);
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(ImgGetInfo(image, nullptr)->biBitCount, 8);
+    const CDibSection* indexed = KitImagePixels(image);
+    ASSERT_NE(indexed, nullptr);
+    const RGBQUAD expected = indexed->palette[indexed->Row(5)[7]];
+
+    HIMAGE copy = KitImageTakeAs24Bit(image);
+    ASSERT_NE(copy, nullptr);
+    ImgClose(image);
+    const BITMAPINFOHEADER* info = ImgGetInfo(copy, nullptr);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->biBitCount, 24);
+    EXPECT_EQ(info->biClrUsed, 0u);
+    EXPECT_EQ(ImgGetPalette(copy), nullptr);
+    const CDibSection* pixels = KitImagePixels(copy);
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_EQ(pixels->BitsPerPixel(), 24);
+    const std::uint8_t* bgr = pixels->Row(5) + 7 * 3;
+    EXPECT_EQ(RGB(bgr[2], bgr[1], bgr[0]),
+              RGB(expected.rgbRed, expected.rgbGreen, expected.rgbBlue));
+    ImgClose(copy);
+
+    // A picture that is not decoded yet stays so: the copy decodes on demand.
+    std::vector<CDecodeCall> calls;
+    HIMAGE lazy = MakeImage(std::make_unique<CCountingReader>(calls, 80, 60, 1, true));
+    HIMAGE lazyCopy = KitImageTakeAs24Bit(lazy);
+    ImgClose(lazy);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(ImgGetInfo(lazyCopy, nullptr)->biWidth, 80);
+    ImgClose(lazyCopy);
+}
+
 } // namespace

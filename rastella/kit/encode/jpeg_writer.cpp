@@ -47,6 +47,10 @@ bool Compress(std::FILE* stream, const CDibSection& image, int quality, bool opt
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     cinfo.optimize_coding = optimise ? TRUE : FALSE;
+    // Full colour resolution: gallery pictures are small, and halving the colour detail of a
+    // shrunk photo shows on every coloured edge.
+    for (int c = 0; c < cinfo.num_components; ++c)
+        cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
     if (image.bmih.biXPelsPerMeter > 0 && image.bmih.biYPelsPerMeter > 0) {
         cinfo.density_unit = 2; // dots per centimetre
         cinfo.X_density = static_cast<UINT16>((image.bmih.biXPelsPerMeter + 50) / 100);
