@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the built galvista-publish for every style beside it and for the fixture styles, on a
 // source folder with a hostile file name, and follows every link of the written gallery.
+#include "rastella/rastella.h"
 #include "tests/cli/fixture_styles.h"
 #include "tests/cli/link_checker.h"
 #include "tests/engine/engine_fixture.h"
@@ -119,9 +120,9 @@ TEST(LinkChecker, FindsBrokenLinksAndSkipsExternalOnes) {
     CLinkReport report = CheckLinks(temp.Path(), {"thn_x.jpg"});
     std::sort(report.m_arrBroken.begin(), report.m_arrBroken.end());
     EXPECT_EQ(report.m_arrBroken,
-              (std::vector<std::string>{temp.Path("p.htm") + ": \"\"",
-                                        temp.Path("p.htm") + ": \"missing.htm\"",
-                                        temp.Path("s.css") + ": \"gone.png\""}));
+              (std::vector<std::string>{
+                  temp.Path("p.htm") + ": \"\"", temp.Path("p.htm") + ": \"missing.htm\"",
+                  temp.Path("p.htm") + ": \"thn_x.jpg\"", temp.Path("s.css") + ": \"gone.png\""}));
     EXPECT_EQ(report.m_setImageLinks, (std::set<std::string>{"thn_x.jpg"}));
 }
 
@@ -166,4 +167,70 @@ TEST_F(EndToEnd, BadInputExitsWithTwoAndWritesNothing) {
     run = RunPublish(m_temp, {"--source", m_temp.Path("nowhere"), "--dest", m_temp.Path("never")});
     EXPECT_EQ(run.status, 2);
     EXPECT_FALSE(Exists(m_temp.Path("never")));
+}
+
+namespace {
+
+struct CPhotoSize {
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+};
+
+CPhotoSize SizeOf(const std::string& path) {
+    CPhotoSize size;
+    if (HIMAGE image = InitImageFile(path.c_str())) {
+        size = {GetWidth(image), GetHeight(image)};
+        DeleteImage(image);
+    }
+    return size;
+}
+
+} // namespace
+
+TEST_F(EndToEnd, RealPhotosMakeACompleteGalleryWithEveryShippedStyle) {
+    // Large camera photos (blanks and brackets in their names, upper-case extensions, turned
+    // by their EXIF orientation) and one damaged file, which is skipped.
+    const std::string photos = kCorpus + "/photos-large";
+    const std::string source = m_temp.Path("photos");
+    fs::create_directories(source);
+    for (const auto& entry : fs::directory_iterator(photos))
+        if (entry.path().extension() != ".md")
+            fs::create_symlink(entry.path(), source + "/" + entry.path().filename().string());
+    WriteText(source + "/Damaged.jpg", std::string("\xFF\xD8\xFF\xDB garbage", 14));
+    // Upright, these stand taller than wide (four of them only through their orientation).
+    const std::set<std::string> portrait = {
+        "apple iphone 4s.jpg",   "apple iphone 6 plus.jpg",
+        "canon eos 1000d.jpg",   "canon eos 5d.jpg",
+        "leica t (typ 701).jpg", "nexus 4.jpg",
+        "oppo r7 plus.jpg",      "samsung gt-i9100 (galaxy sii).jpg"};
+    int runs = 0;
+    for (const std::string& style : StylesToCheck(m_temp.Path("fixtures"))) {
+        if (style.starts_with(m_temp.Path("fixtures")))
+            continue;
+        SCOPED_TRACE(style);
+        const std::string dest = m_temp.Path("gallery" + std::to_string(++runs));
+        CRun run = RunPublish(m_temp, {"--source", source, "--dest", dest, "--style", style,
+                                       "--thumb", "100x100", "--max", "800x800"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        // Only the damaged picture's files are missing.
+        for (const std::string& broken : CheckLinks(dest, {}).m_arrBroken)
+            EXPECT_NE(broken.find("damaged"), std::string::npos) << "broken link " << broken;
+        int pictures = 0;
+        for (const auto& entry : fs::directory_iterator(dest + "/sources")) {
+            const std::string name = entry.path().filename().string();
+            if (entry.path().extension() != ".jpg")
+                continue;
+            const bool thumbnail = name.starts_with("thn_");
+            const std::string photo = thumbnail ? name.substr(4) : name;
+            const CPhotoSize size = SizeOf(entry.path().string());
+            SCOPED_TRACE(name);
+            const int limit = thumbnail ? 100 : 800;
+            EXPECT_EQ(std::max(size.m_nWidth, size.m_nHeight), limit);
+            EXPECT_EQ(size.m_nHeight > size.m_nWidth, portrait.contains(photo)) << "upright";
+            pictures += thumbnail ? 0 : 1;
+        }
+        EXPECT_EQ(pictures, 24);
+        EXPECT_FALSE(fs::exists(dest + "/sources/damaged.jpg"));
+    }
+    EXPECT_GE(runs, 3);
 }

@@ -103,10 +103,8 @@ CLinkReport CheckLinks(const std::string& folder, const std::set<std::string>& i
             if (IsExternal(link))
                 continue;
             std::string file = DecodeUrl(link.substr(0, link.find_first_of("?#")));
-            if (imageNames.contains(fs::path(file).filename().string())) {
+            if (imageNames.contains(fs::path(file).filename().string()))
                 report.m_setImageLinks.insert(link);
-                continue;
-            }
             if (file.empty() || !fs::exists(entry.path().parent_path() / file))
                 report.m_arrBroken.push_back(entry.path().string() + ": \"" + link + "\"");
         }

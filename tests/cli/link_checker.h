@@ -14,7 +14,7 @@ struct CLinkReport {
 };
 
 // Checks every *.htm* and *.css file under `folder`. Links whose decoded file name is one of
-// `imageNames` are collected rather than checked: those files arrive with the conversion.
+// `imageNames` are also collected, as written, to check how they are encoded.
 CLinkReport CheckLinks(const std::string& folder, const std::set<std::string>& imageNames);
 
 // Undoes percent-encoding.
