@@ -4,6 +4,7 @@
 // escape to the caller.
 #include "rastella/rastella.h"
 
+#include "rastella/core/image_basics.h"
 #include "rastella/kit/kit.h"
 
 namespace {
@@ -29,11 +30,7 @@ template <typename Field> int HeaderField(HIMAGE image, Field field) {
 extern "C" {
 
 HIMAGE InitImageFile(const char* path) {
-    try {
-        return ImgInit() == 1 ? ImgOpenSolo(path, nullptr) : nullptr;
-    } catch (...) {
-        return nullptr;
-    }
+    return rastella::InitImageFile(path);
 }
 
 HIMAGE InitImageDib(HGLOBAL packedDib) {
@@ -45,11 +42,7 @@ HIMAGE InitImageDib(HGLOBAL packedDib) {
 }
 
 HIMAGE InitImageBmp(HBITMAP dibSection) {
-    try {
-        return ImgFromDIBSection(dibSection);
-    } catch (...) {
-        return nullptr;
-    }
+    return rastella::InitImageBmp(dibSection);
 }
 
 HIMAGE ImageFromClipboard(void) {
@@ -77,23 +70,15 @@ BOOL IsValidAddress(HIMAGE image) {
 }
 
 int IsVectorImage(HIMAGE image) {
-    if (!image)
-        return 0;
-    try {
-        DWORD flags = 0;
-        ImageInfo(image, flags);
-        return static_cast<int>(flags & IMG_FLAG_VECTOR);
-    } catch (...) {
-        return 0;
-    }
+    return rastella::IsVectorImage(image);
 }
 
 int GetWidth(HIMAGE image) {
-    return HeaderField(image, [](const BITMAPINFOHEADER& h) { return h.biWidth; });
+    return rastella::GetWidth(image);
 }
 
 int GetHeight(HIMAGE image) {
-    return HeaderField(image, [](const BITMAPINFOHEADER& h) { return h.biHeight; });
+    return rastella::GetHeight(image);
 }
 
 int GetNumBits(HIMAGE image) {
@@ -117,11 +102,7 @@ HBITMAP GetHBitmap(HIMAGE image) {
 }
 
 void DeleteImage(HIMAGE image) {
-    try {
-        if (image)
-            ImgClose(image);
-    } catch (...) {
-    }
+    rastella::DeleteImage(image);
 }
 
 void DeleteImagePointer(HIMAGE* image) {

@@ -74,11 +74,16 @@ int GetHeight(HIMAGE image) {
     }
 }
 
-int DrawImage(HIMAGE image, HDC dc, int x, int y, int width, int height, int stretchMode) {
+namespace {
+// Draws with the kit's plain or effect draw into the rectangle at (x, y): the size given, or
+// where a size is not positive the image's own size less one pixel, as callers of this library
+// have always had it. Raster images get the stretch mode set first; drawings leave it alone.
+template <typename KitDraw>
+int DrawWith(HIMAGE image, HDC dc, int x, int y, int width, int height, int stretchMode,
+             KitDraw draw) {
     if (!image || !dc)
         return 0;
     try {
-        // Callers of this library have always had "own size" end one pixel short.
         RECT rect;
         rect.left = x;
         rect.top = y;
@@ -90,10 +95,23 @@ int DrawImage(HIMAGE image, HDC dc, int x, int y, int width, int height, int str
                                    : static_cast<long long>(y) + rastella::GetHeight(image) - 1);
         if (!rastella::IsVectorImage(image))
             SetStretchBltMode(dc, stretchMode);
-        return ImgDrawImage(image, dc, &rect, nullptr) != 0 ? 1 : 0;
+        return draw(rect);
     } catch (...) {
         return 0;
     }
+}
+} // namespace
+
+int DrawImage(HIMAGE image, HDC dc, int x, int y, int width, int height, int stretchMode) {
+    return DrawWith(image, dc, x, y, width, height, stretchMode, [&](const RECT& rect) {
+        return ImgDrawImage(image, dc, &rect, nullptr) != 0 ? 1 : 0;
+    });
+}
+
+int DrawImageEx(HIMAGE image, HDC dc, int x, int y, int width, int height, int stretchMode) {
+    return DrawWith(image, dc, x, y, width, height, stretchMode, [&](const RECT& rect) {
+        return ImgDrawImageFX(image, dc, &rect, nullptr, 13, 10, 10, 0, 0, 0, 0) == 1 ? 1 : 0;
+    });
 }
 
 } // namespace rastella

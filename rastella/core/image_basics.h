@@ -23,6 +23,8 @@ int GetHeight(HIMAGE image);
 // stands for the image's own size less one pixel. Raster images get the stretch mode set first.
 // 1 when drawn, else 0.
 int DrawImage(HIMAGE image, HDC dc, int x, int y, int width, int height, int stretchMode);
+// The same through the kit's effect draw, which must report exactly 1.
+int DrawImageEx(HIMAGE image, HDC dc, int x, int y, int width, int height, int stretchMode);
 
 struct CImageCloser {
     void operator()(HIMAGE image) const noexcept { rastella::DeleteImage(image); }
