@@ -4,6 +4,7 @@
 // readers that look at what the writers produced.
 
 #include "platform/dib_section.h"
+#include "tests/kit_encode/independent_readers.h"
 
 #include <map>
 #include <memory>
@@ -24,13 +25,6 @@ double Psnr(const CDibSection& a, const CDibSection& b);
 // Peak signal-to-noise ratio between a picture and red, green, blue bytes in hex.
 double PsnrAgainstHex(const CDibSection& picture, const std::string& rgbHex);
 
-// Runs a program (no shell) and returns what it printed; empty when it failed.
-std::string RunProgram(const std::vector<std::string>& arguments);
-// What the independent reader found in a file: format, size, mode, frames, rgbN, and details.
-std::map<std::string, std::string> ReadBack(const std::string& path);
-// What libtiff's tiffinfo prints about a file.
-std::string TiffInfo(const std::string& path);
-
 // A fresh empty folder, removed with everything in it at the end of the test.
 class CScratchFolder {
   public:
@@ -45,5 +39,4 @@ class CScratchFolder {
     std::string m_strPath;
 };
 
-std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);

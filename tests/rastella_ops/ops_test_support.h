@@ -4,6 +4,7 @@
 // variables put back after each test, and the independent readers that look at written files.
 
 #include "rastella/rastella.h"
+#include "tests/kit_encode/independent_readers.h"
 
 #include <functional>
 #include <map>
@@ -53,10 +54,4 @@ class COptionVariablesGuard {
     std::string m_strCopyright;
 };
 
-// What an independent reader (Pillow) found in a file: format, size, mode, frames, bmp_bits,
-// jpeg_huffman, jpeg_luma_table, png_filters, png_zlib_level, gif_interlace, rgbN ...
-std::map<std::string, std::string> ReadBack(const std::string& path);
-// What libtiff's tiffinfo prints about a file; empty when it failed.
-std::string TiffInfo(const std::string& path);
-std::string ReadFileBytes(const std::string& path);
 bool FileExists(const std::string& path);
