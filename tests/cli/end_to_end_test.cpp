@@ -196,7 +196,7 @@ TEST_F(EndToEnd, RealPhotosMakeACompleteGalleryWithEveryShippedStyle) {
     for (const auto& entry : fs::directory_iterator(photos))
         if (entry.path().extension() != ".md")
             fs::create_symlink(entry.path(), source + "/" + entry.path().filename().string());
-    WriteText(source + "/Damaged.jpg", std::string("\xFF\xD8\xFF\xDB garbage", 14));
+    WriteText(source + "/Damaged.jpg", "\xFF\xD8\xFF\xDB garbage");
     // Upright, these stand taller than wide (four of them only through their orientation).
     const std::set<std::string> portrait = {
         "apple iphone 4s.jpg",   "apple iphone 6 plus.jpg",

@@ -192,7 +192,7 @@ TEST_F(ConvertImages, AnEmptyListWritesNothingAndEndsTheBarAtFifty) {
 
 TEST_F(ConvertImages, ADamagedPictureIsSkippedAndTheRunGoesOn) {
     MakePicture(Source("a.bmp"), 20, 20, RGB(1, 1, 1));
-    WriteText(Source("b.jpg"), std::string("\xFF\xD8\xFF\xE0 not really a picture", 26));
+    WriteText(Source("b.jpg"), "\xFF\xD8\xFF\xE0 not really a picture");
     MakePicture(Source("c.bmp"), 20, 20, RGB(2, 2, 2));
     for (int threads : {1, 2}) {
         SCOPED_TRACE(threads);
