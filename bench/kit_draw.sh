@@ -43,22 +43,23 @@ printf '%-34s %8.1f %8.1f %6.2f %8.1f %8.1f %6.2f %8.1f %8.1f %6.3f\n' "all" "${
     "${t[4]}" "${t[5]}" "$(ratio "${t[4]}" "${t[5]}")"
 
 echo
-echo "full-size decode as whole processes, kit vs djpeg (hyperfine, 10 runs; mean wall and cpu ms)"
-printf '%-34s %8s %8s %6s %8s %8s %6s\n' file "kit" "djpeg" ratio "kit cpu" "djpeg" ratio
-k=(0 0 0 0)
+echo "full-size decode, kit vs djpeg (fastest of 15 whole processes; kit also in-process, best of 5)"
+echo "(a whole kit process also pays the kernel for zeroing the fresh memory the picture lives in)"
+printf '%-34s %8s %8s %6s %10s %6s\n' file "kit" "djpeg" ratio "in-process" ratio
+k=(0 0 0)
 for f in "$@"; do
     json=$(mktemp)
-    hyperfine -N -w 2 -r 10 --export-json "$json" \
+    hyperfine -N -w 2 -r 15 --export-json "$json" \
         "$tool decode 1 '$f'" "djpeg -outfile /dev/null '$f'" >/dev/null 2>&1
-    read -r kw dw kc dc < <(python3 -c '
+    read -r kw dw < <(python3 -c '
 import json, sys
 r = json.load(open(sys.argv[1]))["results"]
-cpu = lambda x: (x["user"] + x["system"]) * 1000
-print(r[0]["mean"] * 1000, r[1]["mean"] * 1000, cpu(r[0]), cpu(r[1]))' "$json")
+print(r[0]["min"] * 1000, r[1]["min"] * 1000)' "$json")
     rm -f "$json"
-    printf '%-34s %8.1f %8.1f %6.2f %8.1f %8.1f %6.2f\n' "$(basename "$f")" "$kw" "$dw" \
-        "$(ratio "$kw" "$dw")" "$kc" "$dc" "$(ratio "$kc" "$dc")"
-    k=("$(sum "${k[0]}" "$kw")" "$(sum "${k[1]}" "$dw")" "$(sum "${k[2]}" "$kc")" "$(sum "${k[3]}" "$dc")")
+    read -r iw _ < <("$tool" decode 5 "$f")
+    printf '%-34s %8.1f %8.1f %6.2f %10.1f %6.2f\n' "$(basename "$f")" "$kw" "$dw" \
+        "$(ratio "$kw" "$dw")" "$iw" "$(ratio "$iw" "$dw")"
+    k=("$(sum "${k[0]}" "$kw")" "$(sum "${k[1]}" "$dw")" "$(sum "${k[2]}" "$iw")")
 done
-printf '%-34s %8.1f %8.1f %6.2f %8.1f %8.1f %6.2f\n' "all" "${k[0]}" "${k[1]}" \
-    "$(ratio "${k[0]}" "${k[1]}")" "${k[2]}" "${k[3]}" "$(ratio "${k[2]}" "${k[3]}")"
+printf '%-34s %8.1f %8.1f %6.2f %10.1f %6.2f\n' "all" "${k[0]}" "${k[1]}" \
+    "$(ratio "${k[0]}" "${k[1]}")" "${k[2]}" "$(ratio "${k[2]}" "${k[1]}")"
