@@ -43,7 +43,7 @@ printf '%-34s %8.1f %8.1f %6.2f %8.1f %8.1f %6.2f %8.1f %8.1f %6.3f\n' "all" "${
     "${t[4]}" "${t[5]}" "$(ratio "${t[4]}" "${t[5]}")"
 
 echo
-echo "full-size decode, kit vs djpeg (fastest of 15 whole processes; kit also in-process, best of 5)"
+echo "full-size decode, kit vs djpeg (fastest of 15 whole processes; kit also warm in one process, best of 5)"
 echo "(a whole kit process also pays the kernel for zeroing the fresh memory the picture lives in)"
 printf '%-34s %8s %8s %6s %10s %6s\n' file "kit" "djpeg" ratio "in-process" ratio
 k=(0 0 0)

@@ -4,6 +4,8 @@
 //   scaled  open and draw into 100 x 75 (the kit picks a reduced decode)
 //   full    open, decode at full size, then shrink the full pixels into 100 x 75
 //   decode  open and decode at full size only
+// Drawing runs get a thread each, so that no run draws on the reduced decode the kit keeps per
+// thread from the run before; decodes at full size run on the main thread, warm.
 // Usage: bench_kit_draw MODE REPEATS FILE
 // Prints the best wall-clock and the best CPU milliseconds of REPEATS runs (CPU time is the
 // steadier figure on a shared machine), and the process's peak memory above what it held before
@@ -19,6 +21,7 @@
 #include <cstring>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <time.h>
 
 namespace {
@@ -72,7 +75,14 @@ int main(int argc, char** argv) {
     for (int i = 0; i < repeats; ++i) {
         const auto start = std::chrono::steady_clock::now();
         const double cpu = CpuMilliseconds();
-        if (!RunOnce(mode, argv[3], dc)) {
+        bool ok = false;
+        if (mode == "decode") {
+            ok = RunOnce(mode, argv[3], dc);
+        } else {
+            std::thread run([&] { ok = RunOnce(mode, argv[3], dc); });
+            run.join();
+        }
+        if (!ok) {
             std::fprintf(stderr, "%s: cannot %s\n", argv[3], mode.c_str());
             return 1;
         }
