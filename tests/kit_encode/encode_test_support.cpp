@@ -88,26 +88,6 @@ double PsnrAgainstHex(const CDibSection& picture, const std::string& rgbHex) {
     return PsnrOfHex(RgbHex(picture), rgbHex);
 }
 
-CScratchFolder::CScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "kit-encode-XXXXXX").string();
-    if (mkdtemp(pattern.data()))
-        m_strPath = pattern;
-}
-
-CScratchFolder::~CScratchFolder() {
-    std::error_code ignored;
-    if (!m_strPath.empty())
-        fs::remove_all(m_strPath, ignored);
-}
-
-std::vector<std::string> CScratchFolder::Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(m_strPath))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }

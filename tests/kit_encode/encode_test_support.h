@@ -5,6 +5,7 @@
 
 #include "platform/dib_section.h"
 #include "tests/kit_encode/independent_readers.h"
+#include "tests/kit_encode/scratch_folder.h"
 
 #include <map>
 #include <memory>
@@ -24,19 +25,5 @@ std::string RgbHex(const CDibSection& picture);
 double Psnr(const CDibSection& a, const CDibSection& b);
 // Peak signal-to-noise ratio between a picture and red, green, blue bytes in hex.
 double PsnrAgainstHex(const CDibSection& picture, const std::string& rgbHex);
-
-// A fresh empty folder, removed with everything in it at the end of the test.
-class CScratchFolder {
-  public:
-    CScratchFolder();
-    ~CScratchFolder();
-    const std::string& Path() const { return m_strPath; }
-    std::string File(const std::string& name) const { return m_strPath + "/" + name; }
-    // Names of the entries in the folder, hidden ones included, sorted.
-    std::vector<std::string> Entries() const;
-
-  private:
-    std::string m_strPath;
-};
 
 void WriteFileBytes(const std::string& path, const std::string& bytes);

@@ -75,26 +75,6 @@ void WriteEps(const std::string& path) {
                            "showpage\n";
 }
 
-CScratchFolder::CScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "rastella-ops-XXXXXX").string();
-    if (mkdtemp(pattern.data()))
-        m_strPath = pattern;
-}
-
-CScratchFolder::~CScratchFolder() {
-    std::error_code ignored;
-    if (!m_strPath.empty())
-        fs::remove_all(m_strPath, ignored);
-}
-
-std::vector<std::string> CScratchFolder::Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(m_strPath))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 COptionVariablesGuard::COptionVariablesGuard()
     : m_strArtist(TIFF_ARTIST, strnlen(TIFF_ARTIST, sizeof TIFF_ARTIST)),
       m_strCopyright(TIFF_COPYRIGHT, strnlen(TIFF_COPYRIGHT, sizeof TIFF_COPYRIGHT)) {

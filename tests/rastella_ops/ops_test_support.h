@@ -5,6 +5,7 @@
 
 #include "rastella/rastella.h"
 #include "tests/kit_encode/independent_readers.h"
+#include "tests/kit_encode/scratch_folder.h"
 
 #include <functional>
 #include <map>
@@ -24,21 +25,6 @@ COLORREF ImagePixel(HIMAGE image, int x, int y);
 bool VectorRendererInstalled();
 // Writes a 40 x 20 point EPS drawing (blue left half, red right half) to path.
 void WriteEps(const std::string& path);
-
-// A fresh empty folder, removed with everything in it at the end of the test.
-class CScratchFolder {
-  public:
-    CScratchFolder();
-    ~CScratchFolder();
-    CScratchFolder(const CScratchFolder&) = delete;
-    CScratchFolder& operator=(const CScratchFolder&) = delete;
-    const std::string& Path() const { return m_strPath; }
-    std::string File(const std::string& name) const { return m_strPath + "/" + name; }
-    std::vector<std::string> Entries() const;
-
-  private:
-    std::string m_strPath;
-};
 
 // Sets the option variables back to what they held when the guard was made.
 class COptionVariablesGuard {
