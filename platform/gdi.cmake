@@ -11,7 +11,3 @@ target_sources(platform PRIVATE
   gdi_host.cpp
   gdi_clipboard.cpp
 )
-# Programs link this object library so that one set of system colours and one clipboard
-# provider serve every copy of platform/ in the process (see gdi_host.h).
-add_library(platform_host OBJECT gdi_host_definition.cpp)
-target_include_directories(platform_host PUBLIC ${PROJECT_SOURCE_DIR})

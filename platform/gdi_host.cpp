@@ -20,8 +20,6 @@ CPlatformHost::CPlatformHost() {
 }
 
 CPlatformHost& PlatformHost() {
-    if (GalvistaPlatformHost)
-        return *GalvistaPlatformHost();
     static CPlatformHost g_host;
     return g_host;
 }

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Desktop state that must be one per process: the system colours and the clipboard provider.
-// platform/ is linked statically into librastella.so as well as into the programs, so each copy
-// would otherwise keep its own. A program that links the object library platform_host defines
-// GalvistaPlatformHost(); every copy of platform/ in the process, librastella's included, then
-// uses that one instance. Without it (tests, tools without a GUI) each copy keeps its own.
+// Programs reach platform/ through librastella_core.so, which librastella.so links as well,
+// so the process holds one instance.
 
 #include "platform/dib_section.h"
 #include "platform/win_types.h"
@@ -33,5 +31,3 @@ struct CPlatformHost {
 };
 
 CPlatformHost& PlatformHost();
-
-extern "C" CPlatformHost* GalvistaPlatformHost() __attribute__((weak));
