@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "wizard/controls/logo_link_static.h"
+
+#include "engine/program_info.h"
+#include "wizard/framework/desktop_shell.h"
+
+#include <QMouseEvent>
+
+CLogoLinkStatic::CLogoLinkStatic(QWidget* parent) : QLabel(parent) {
+    setPixmap(QPixmap(QStringLiteral(":/galvista/logo.png")));
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(QString::fromLatin1(g_strMakerHomePage));
+    setAccessibleName(tr("Quenbrook home page"));
+}
+
+void CLogoLinkStatic::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        ShellOpen(QString::fromLatin1(g_strMakerHomePage));
+    QLabel::mouseReleaseEvent(event);
+}

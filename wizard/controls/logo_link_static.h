@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The maker's logo at its own size in the top-left corner; a click opens the maker's home page.
+
+#include <QLabel>
+
+class CLogoLinkStatic : public QLabel {
+    Q_OBJECT
+
+  public:
+    explicit CLogoLinkStatic(QWidget* parent = nullptr);
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};

@@ -1,0 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The imaging code's system colour table, filled from the desktop's palette at start-up so
+// that framed thumbnails and the previews use the desktop's colours.
+
+class QPalette;
+
+void LoadSystemColors(const QPalette& palette);
