@@ -46,25 +46,59 @@ void CAlbumateEngine::ScanSourceFolder() {
 
 void CAlbumateEngine::CopyStyleResources() {
     for (const CFolderEntry& entry : ListFolder(m_settings.m_strStyleFolder, "*")) {
+        StopPoint();
         if (entry.m_bFolder)
             continue;
         std::string target = JoinPath(m_settings.m_strPagesFolder, entry.m_strName);
-        if (!CopyFileReplace(entry.m_strPath, target))
+        if (!m_createdOutput.Write(target,
+                                   [&] { return CopyFileReplace(entry.m_strPath, target); }))
             NoteFailure(target);
     }
 }
 
-int CAlbumateEngine::RunPublication() {
+bool CAlbumateEngine::LoadCaptions() {
+    return LoadComments(JoinPath(m_settings.m_strDestFolder, g_strCommentsFileName),
+                        m_mapDescriptions, m_mapTooltips);
+}
+
+ERunResult CAlbumateEngine::RunPublication(const CStopRequest& stop) {
     m_arrFailedFiles.clear();
     m_strCopiedBackground.clear();
-    ReportProgress(0, 100, kProgressStartingText);
-    // The style's files are copied after the conversion, so that a style file replaces a
-    // converted image of the same name.
-    ConvertImages();
-    ReportProgress(50, 100, "Copying all style resources...");
-    CopyStyleResources();
-    ReportProgress(60, 100, "Image peraring ...");
-    GeneratePages();
-    ReportProgress(100, 100, "Publication complete");
-    return 1;
+    m_pStopRequest = &stop;
+    // Whatever ends the run, the steps called alone afterwards see no request.
+    struct CRestore {
+        CAlbumateEngine& m_engine;
+        ~CRestore() { m_engine.m_pStopRequest = &m_engine.m_noStopRequest; }
+    } restore{*this};
+    try {
+        StopPoint();
+        ReportProgress(0, 100, kProgressStartingText);
+        // The style's files are copied after the conversion, so that a style file replaces a
+        // converted image of the same name.
+        ConvertImages();
+        StopPoint();
+        ReportProgress(50, 100, "Copying all style resources...");
+        CopyStyleResources();
+        StopPoint();
+        ReportProgress(60, 100, "Image peraring ...");
+        GeneratePages();
+        ReportProgress(100, 100, "Publication complete");
+        // A complete publication is never taken away again.
+        m_createdOutput.Clear();
+        return ERunResult::kComplete;
+    } catch (const CRunStopped&) {
+        m_createdOutput.RemoveAll();
+        return ERunResult::kStopped;
+    }
+}
+
+ERunResult CAlbumateEngine::RunWholePublication(const CStopRequest& stop) {
+    if (stop.Requested())
+        return ERunResult::kStopped;
+    PrepareOutputFolders();
+    if (!IsFolder(m_settings.m_strPagesFolder))
+        return ERunResult::kNoPagesFolder;
+    ScanSourceFolder();
+    LoadCaptions();
+    return RunPublication(stop);
 }

@@ -5,11 +5,16 @@
 // through ReportProgress, which a front end overrides (the wizard sheet derives from this
 // class, the command line prints). The engine shows no messages: a file that cannot be read,
 // copied or written is skipped, the run goes on, and the file is noted in m_arrFailedFiles.
+// A run takes a stop request from its front end: asked to stop, it ends at its next check
+// (between pictures, within a picture between reading and saving, between style files and
+// between pages), removes what this publication created, and returns ERunResult::kStopped.
 
 #include "engine/albumate_settings.h"
 #include "engine/comments_file.h"
+#include "engine/created_files.h"
 #include "engine/image_entry.h"
 #include "engine/page_text.h"
+#include "engine/stop_request.h"
 #include "platform/win_types.h"
 
 #include <cstddef>
@@ -17,6 +22,12 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+enum class ERunResult {
+    kComplete,      // every step ran; the publication stays
+    kStopped,       // a stop request ended it; the files and folder it created are removed
+    kNoPagesFolder, // RunWholePublication only: the pages folder could not be created
+};
 
 class CAlbumateEngine {
   public:
@@ -41,8 +52,17 @@ class CAlbumateEngine {
     // Replaces the extension of the path's file name by m_strPageExt.
     void SetPageExtension(std::string& path) const;
 
-    // One publication: "Starting...", style copy, page generation, "Publication complete".
-    int RunPublication();
+    // Adds the captions and tooltips kept in the destination's "_comments.txt" to the maps;
+    // false when there is no such file.
+    bool LoadCaptions();
+
+    // One publication: "Starting...", conversion, style copy, page generation, "Publication
+    // complete". The output folders are prepared and the image list and captions filled
+    // beforehand. `stop` must outlive the call.
+    ERunResult RunPublication(const CStopRequest& stop = CStopRequest());
+    // Everything in one go, for a front end with nothing to show between the steps:
+    // PrepareOutputFolders, ScanSourceFolder, LoadCaptions, RunPublication.
+    ERunResult RunWholePublication(const CStopRequest& stop);
     // Writes a full-size copy and a thumbnail of every image into the pages folder, moving the
     // bar from 0 to 50; returns the number of images.
     int ConvertImages();
@@ -75,6 +95,15 @@ class CAlbumateEngine {
     int m_nConversionThreads = 0;              // pictures converted at once; 0: one per core
 
   private:
+    // Thrown by StopPoint and caught by RunPublication, so that the steps and the layouts
+    // leave off wherever they are.
+    struct CRunStopped {};
+    bool Stopping() const { return m_pStopRequest->Requested(); }
+    void StopPoint() const {
+        if (Stopping())
+            throw CRunStopped{};
+    }
+
     // The two files of one image; a picture that cannot be read writes nothing.
     void ConvertFullSize(const std::string& source, const std::string& target);
     void ConvertThumbnail(const std::string& source, const std::string& target);
@@ -121,4 +150,11 @@ class CAlbumateEngine {
     // Where this run last copied the background image; a page or template written or
     // removed at that path makes the next page copy it again.
     std::string m_strCopiedBackground;
+
+    // The stop request of the run in progress; outside a run, one that is never made.
+    const CStopRequest m_noStopRequest;
+    const CStopRequest* m_pStopRequest = &m_noStopRequest;
+    // The pages folder PrepareOutputFolders created and the files the run created since,
+    // until the run completes.
+    CCreatedFiles m_createdOutput;
 };

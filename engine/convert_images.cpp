@@ -31,9 +31,13 @@ void CAlbumateEngine::ConvertFullSize(const std::string& source, const std::stri
         StretchImage(&image, size.m_nWidth, size.m_nHeight, 0, COLORONCOLOR, kNoFill);
     const int converted =
         s.m_nJpegQuality > 0 ? ChangeColorDepth(&image, 24, 32) : ChangeColorDepth(&image, 8, 32);
-    if (converted) {
+    // The pixels are read here rather than inside the save, so that a stop request made
+    // while a large picture is read is seen before its save starts.
+    if (converted)
+        LoadImageIntoMemory(&image);
+    if (converted && !Stopping()) {
         COMPRESS = s.m_nJpegQuality > 0 ? 1 : 0;
-        if (!SaveImage(image, target.c_str()))
+        if (!m_createdOutput.Write(target, [&] { return SaveImage(image, target.c_str()) != 0; }))
             NoteFailure(target);
     }
     COMPRESS = 0;
@@ -50,7 +54,8 @@ void CAlbumateEngine::ConvertThumbnail(const std::string& source, const std::str
         const CImageSize size = ThumbnailSizeFor(GetWidth(image), GetHeight(image),
                                                  s.m_nThumbMaxWidth, s.m_nThumbMaxHeight);
         StretchImage(&image, size.m_nWidth, size.m_nHeight, 0, COLORONCOLOR, kNoFill);
-        if (!SaveImage(image, target.c_str()))
+        if (!Stopping() &&
+            !m_createdOutput.Write(target, [&] { return SaveImage(image, target.c_str()) != 0; }))
             NoteFailure(target);
     }
     DeleteImage(image);
@@ -64,21 +69,24 @@ int CAlbumateEngine::ConvertImages() {
         count, m_nConversionThreads > 0 ? m_nConversionThreads
                                         : static_cast<int>(std::thread::hardware_concurrency()));
     if (threads > 1 && ParallelConversionApplies()) {
-        const CParallelConversionResult result =
-            ConvertInParallel(plan, m_settings, threads, [&](int i) {
-                ReportProgress(progress.Advance(), 100, progress.Text(i));
-            });
+        const CParallelConversionResult result = ConvertInParallel(
+            plan, m_settings, threads,
+            [&](int i) { ReportProgress(progress.Advance(), 100, progress.Text(i)); },
+            *m_pStopRequest, m_createdOutput);
         for (const std::string& path : result.m_arrFailedFiles)
             NoteFailure(path);
     } else {
         for (int i = 0; i < count; ++i) {
+            StopPoint();
             const CConversionPlan::CItem& item = plan.Item(i);
             if (plan.MakesFullSize())
                 ConvertFullSize(item.m_strSource, item.m_strPicture);
+            StopPoint();
             ConvertThumbnail(item.m_strSource, item.m_strThumbnail);
             ReportProgress(progress.Advance(), 100, progress.Text(i));
         }
     }
+    StopPoint();
     // The bar ends at 50 whatever the rounding; the text stays.
     ReportProgress(50, 0, progress.LastText());
     return count;

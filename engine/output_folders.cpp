@@ -41,7 +41,10 @@ void CAlbumateEngine::PrepareOutputFolders() {
     CAlbumateSettings& s = m_settings;
     s.m_strPagesFolder = MakeUniquePath(JoinPath(s.m_strDestFolder, s.m_strFolderPrefix));
     // A folder that cannot be created is noticed by the run: nothing can be written there.
-    CreateFolder(s.m_strPagesFolder);
+    // One that is created belongs to this publication until its run completes.
+    m_createdOutput.Clear();
+    if (CreateFolder(s.m_strPagesFolder))
+        m_createdOutput.Note(s.m_strPagesFolder);
     s.m_strFolderPrefix = std::string(FileNamePart(s.m_strPagesFolder));
     s.m_strMainPagePath = MakeUniquePath(JoinPath(s.m_strDestFolder, s.m_strMainPageName));
     s.m_strMainPageName = std::string(FileNamePart(s.m_strMainPagePath));

@@ -37,6 +37,7 @@ int CAlbumateEngine::GeneratePages() {
         return 1;
     // The listing is taken once: the pages written meanwhile hold no layout tag to act on.
     for (const CFolderEntry& entry : ListFolder(m_settings.m_strPagesFolder, "*.htm*")) {
+        StopPoint();
         if (entry.m_bFolder)
             continue;
         std::string raw;
@@ -130,7 +131,7 @@ std::string CAlbumateEngine::BackgroundAttribute(bool inDestFolder) {
     // Every page that names the background gets it copied; one copy serves them all until
     // something else is written over it.
     if (copy != m_strCopiedBackground) {
-        if (CopyFileReplace(image, copy))
+        if (m_createdOutput.Write(copy, [&] { return CopyFileReplace(image, copy); }))
             m_strCopiedBackground = copy;
         else
             NoteFailure(copy);
@@ -191,6 +192,7 @@ std::string CAlbumateEngine::MainPageLink() const {
 }
 
 void CAlbumateEngine::WriteGeneratedPage(std::string path, const CPageText& text) {
+    StopPoint();
     SetPageExtension(path);
     if (!WritePage(path, text))
         NoteFailure(path);

@@ -26,10 +26,12 @@ struct CItemOutcome {
 
 class CParallelRun {
   public:
-    CParallelRun(const CConversionPlan& plan, const CAlbumateSettings& settings)
-        : m_plan(plan), m_settings(settings), m_base(CurrentSaveOptions()),
-          m_arrOpenKnown(plan.Count(), false), m_arrOpened(plan.Count(), false),
-          m_arrDone(plan.Count(), false), m_arrOutcomes(plan.Count()) {}
+    CParallelRun(const CConversionPlan& plan, const CAlbumateSettings& settings,
+                 const CStopRequest& stop, CCreatedFiles& created)
+        : m_plan(plan), m_settings(settings), m_stop(stop), m_created(created),
+          m_base(CurrentSaveOptions()), m_arrOpenKnown(plan.Count(), false),
+          m_arrOpened(plan.Count(), false), m_arrDone(plan.Count(), false),
+          m_arrOutcomes(plan.Count()) {}
 
     void Work() {
         for (;;) {
@@ -38,16 +40,24 @@ class CParallelRun {
                 std::lock_guard lock(m_mutex);
                 if (m_nNext >= m_plan.Count())
                     return;
+                if (m_stop.Requested()) {
+                    // No picture is taken from now on: nobody waits for the rest.
+                    m_bTakingEnded = true;
+                    m_changed.notify_all();
+                    return;
+                }
                 i = m_nNext++;
             }
             Convert(i);
         }
     }
 
-    // Waits until image i is done; called in image order by the reporting thread.
-    void WaitDone(int i) {
+    // Waits until image i is done; false when it never will be, because the run stops and
+    // nobody took it. Called in image order by the reporting thread.
+    bool WaitDone(int i) {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_arrDone[i]; });
+        m_changed.wait(lock, [&] { return m_arrDone[i] || (m_bTakingEnded && i >= m_nNext); });
+        return m_arrDone[i];
     }
 
     const CItemOutcome& Outcome(int i) const { return m_arrOutcomes[i]; }
@@ -60,7 +70,8 @@ class CParallelRun {
             ConvertFullSize(i, item, outcome);
         else
             NoteOpened(i, false);
-        ConvertThumbnail(i, item, outcome);
+        if (!m_stop.Requested())
+            ConvertThumbnail(i, item, outcome);
         std::lock_guard lock(m_mutex);
         m_arrDone[i] = true;
         m_changed.notify_all();
@@ -68,7 +79,8 @@ class CParallelRun {
 
     void ConvertFullSize(int i, const CConversionPlan::CItem& item, CItemOutcome& outcome) {
         const int quality = m_settings.m_nJpegQuality;
-        HIMAGE image = rastella::InitImageFile(item.m_strSource.c_str());
+        HIMAGE image =
+            m_stop.Requested() ? nullptr : rastella::InitImageFile(item.m_strSource.c_str());
         NoteOpened(i, image != nullptr);
         if (!image)
             return;
@@ -81,14 +93,14 @@ class CParallelRun {
         const int converted = quality > 0 ? rastella::ChangeColorDepth(&image, 24, 32)
                                           : rastella::ChangeColorDepth(&image, 8, 32);
         if (converted) {
+            // Read here rather than inside the save, so that the stop is looked at between.
+            LoadImageIntoMemory(&image);
             CSaveOptions options = m_base;
             if (quality > 0)
                 options.m_nQuality = quality;
             options.m_bCompress = quality > 0;
             options.m_bAppend = false;
-            WaitForEarlierWriters(i);
-            if (!rastella::SaveImage(image, item.m_strPicture.c_str(), options))
-                outcome.m_arrFailed.push_back(item.m_strPicture);
+            Save(i, image, item.m_strPicture, options, outcome);
         }
         rastella::DeleteImage(image);
     }
@@ -107,11 +119,21 @@ class CParallelRun {
             options.m_nQuality = kThumbnailQuality;
             options.m_bCompress = ThumbnailCompress(i);
             options.m_bAppend = false;
-            WaitForEarlierWriters(i);
-            if (!rastella::SaveImage(image, item.m_strThumbnail.c_str(), options))
-                outcome.m_arrFailed.push_back(item.m_strThumbnail);
+            Save(i, image, item.m_strThumbnail, options, outcome);
         }
         rastella::DeleteImage(image);
+    }
+
+    void Save(int i, HIMAGE image, const std::string& path, const CSaveOptions& options,
+              CItemOutcome& outcome) {
+        WaitForEarlierWriters(i);
+        // Looked at after the waits: the options of a picture whose forerunner was dropped for
+        // the stop may differ from a one-thread run's, and such a picture is never saved.
+        if (m_stop.Requested())
+            return;
+        if (!m_created.Write(
+                path, [&] { return rastella::SaveImage(image, path.c_str(), options) != 0; }))
+            outcome.m_arrFailed.push_back(path);
     }
 
     void NoteOpened(int i, bool opened) {
@@ -145,10 +167,13 @@ class CParallelRun {
 
     const CConversionPlan& m_plan;
     const CAlbumateSettings& m_settings;
+    const CStopRequest& m_stop;
+    CCreatedFiles& m_created;
     const CSaveOptions m_base;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     int m_nNext = 0;
+    bool m_bTakingEnded = false;
     std::vector<bool> m_arrOpenKnown;
     std::vector<bool> m_arrOpened;
     std::vector<bool> m_arrDone;
@@ -177,19 +202,22 @@ bool ParallelConversionApplies() {
 
 CParallelConversionResult ConvertInParallel(const CConversionPlan& plan,
                                             const CAlbumateSettings& settings, int threads,
-                                            const std::function<void(int)>& reportDone) {
-    CParallelRun run(plan, settings);
+                                            const std::function<void(int)>& reportDone,
+                                            const CStopRequest& stop, CCreatedFiles& created) {
+    CParallelRun run(plan, settings, stop, created);
     std::vector<std::jthread> workers;
     for (int t = 0; t < threads; ++t)
         workers.emplace_back([&run] { run.Work(); });
-    CParallelConversionResult result;
     for (int i = 0; i < plan.Count(); ++i) {
-        run.WaitDone(i);
+        if (!run.WaitDone(i) || stop.Requested())
+            break;
         reportDone(i);
-        for (const std::string& path : run.Outcome(i).m_arrFailed)
-            result.m_arrFailedFiles.push_back(path);
     }
     workers.clear();
+    CParallelConversionResult result;
+    for (int i = 0; i < plan.Count(); ++i)
+        for (const std::string& path : run.Outcome(i).m_arrFailed)
+            result.m_arrFailedFiles.push_back(path);
     SetFinalOptions(run, plan.Count(), settings.m_nJpegQuality);
     return result;
 }

@@ -74,5 +74,7 @@ std::uintmax_t CAlbumateEngine::GetFileLength(const std::string& path) {
 bool CAlbumateEngine::WritePage(const std::string& path, const CPageText& text) {
     if (path == m_strCopiedBackground)
         m_strCopiedBackground.clear();
-    return WriteWholeFile(path, {text.Head(), text.Tail()});
+    return m_createdOutput.Write(path, [&] {
+        return WriteWholeFile(path, {text.Head(), text.Tail()});
+    });
 }

@@ -15,17 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using R = std::tuple<int, int, std::string>;
 
-// A 24-bit picture of width x height in one colour with a darker diagonal, saved through the
-// imaging library; the format follows the extension.
-void MakePicture(const std::string& path, int width, int height, COLORREF colour) {
-    HBITMAP canvas = CreateEmptyDIBSection(width, height, colour);
-    ASSERT_NE(canvas, nullptr);
-    HIMAGE image = InitImageBmp(canvas);
-    ASSERT_NE(image, nullptr);
-    ASSERT_EQ(SaveImage(image, path.c_str()), 1) << path;
-    DeleteImage(image);
-}
-
 struct CPictureInfo {
     int m_nWidth = 0;
     int m_nHeight = 0;

@@ -2,8 +2,11 @@
 #include "tests/engine/engine_fixture.h"
 
 #include "engine/layout_tags.h"
+#include "rastella/rastella.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +50,44 @@ std::vector<std::string> FolderNames(const std::string& folder) {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+namespace {
+
+// FNV-1a over the bytes, with the length: short to print when two snapshots differ.
+std::string Checksum(const std::string& bytes) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : bytes)
+        hash = (hash ^ c) * 1099511628211ull;
+    char text[64];
+    std::snprintf(text, sizeof text, "%zu bytes, %016llx", bytes.size(),
+                  static_cast<unsigned long long>(hash));
+    return text;
+}
+
+} // namespace
+
+std::map<std::string, std::string> TreeSnapshot(const std::string& folder) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        std::string name = fs::relative(entry.path(), folder).string();
+        if (entry.is_symlink())
+            tree[name] = "<link to " + fs::read_symlink(entry.path()).string() + ">";
+        else if (entry.is_directory())
+            tree[name] = "<folder>";
+        else
+            tree[name] = Checksum(ReadText(entry.path().string()));
+    }
+    return tree;
+}
+
+void MakePicture(const std::string& path, int width, int height, COLORREF colour) {
+    HBITMAP canvas = CreateEmptyDIBSection(width, height, colour);
+    ASSERT_NE(canvas, nullptr);
+    HIMAGE image = InitImageBmp(canvas);
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(SaveImage(image, path.c_str()), 1) << path;
+    DeleteImage(image);
 }
 
 CEngineTest::CEngineTest() {

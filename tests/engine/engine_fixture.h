@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -30,6 +31,12 @@ std::string ReadText(const std::string& path); // empty when missing
 bool Exists(const std::string& path);
 // The names directly in a folder, sorted.
 std::vector<std::string> FolderNames(const std::string& folder);
+// Every entry below a folder, hidden ones too, by relative path: a file's length and checksum,
+// "<folder>" or "<link to TARGET>". Equal snapshots: nothing was added, removed or changed.
+std::map<std::string, std::string> TreeSnapshot(const std::string& folder);
+// A 24-bit picture of width x height in one colour, saved through the imaging library; the
+// format follows the extension.
+void MakePicture(const std::string& path, int width, int height, COLORREF colour);
 
 class CRecordingEngine : public CAlbumateEngine {
   public:
