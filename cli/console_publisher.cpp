@@ -37,7 +37,14 @@ void CConsolePublisher::ReportProgress(int position, int range, const std::strin
         "[" + std::string(filled, '#') + std::string(kBar - filled, '.') + "] " + head + " " + text;
     // Clear the line and redraw; the last report leaves the line standing.
     m_out << "\r\033[K" << FitText(line, static_cast<std::size_t>(std::max(m_nWidth - 1, 1)));
-    if (percent >= 100)
+    m_bBarOpen = percent < 100;
+    if (!m_bBarOpen)
         m_out << '\n';
     m_out << std::flush;
+}
+
+void CConsolePublisher::EndProgressLine() {
+    if (m_bBarOpen)
+        m_out << '\n' << std::flush;
+    m_bBarOpen = false;
 }

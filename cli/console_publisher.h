@@ -14,10 +14,13 @@ class CConsolePublisher : public CAlbumateEngine {
         : CAlbumateEngine(settings), m_out(out), m_nWidth(width) {}
 
     void ReportProgress(int position, int range, const std::string& text) override;
+    // Ends a bar left standing mid-way, so that a message can follow on a line of its own.
+    void EndProgressLine();
 
   private:
     std::ostream& m_out;
     int m_nWidth;
     int m_nRange = 100;
     std::string m_strLastText;
+    bool m_bBarOpen = false; // a bar is drawn and no line end follows it yet
 };

@@ -2,6 +2,7 @@
 // galvista-publish: one publication from the command line, with the wizard's engine.
 #include "cli/publish_options.h"
 #include "cli/publisher.h"
+#include "cli/stop_signals.h"
 #include "platform/fs_paths.h"
 
 #include <iostream>
@@ -30,5 +31,8 @@ int main(int argc, char** argv) {
         std::cerr << "galvista-publish: " << error << '\n';
         return kExitBadInput;
     }
-    return RunPublisher(options, ProgramFolder(), std::cout, std::cerr, ProgressBarWidth());
+    const CStopRequest& stop = InstallStopSignals();
+    const int status =
+        RunPublisher(options, ProgramFolder(), std::cout, std::cerr, ProgressBarWidth(), stop);
+    return status == kExitStopped ? StoppedExitStatus() : status;
 }

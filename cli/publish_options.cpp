@@ -193,6 +193,7 @@ Names are lower-cased and cleaned as the wizard does: \ / : * ? " < > | are remo
 
 Progress goes to standard error; the main page's path is printed on standard output.
 Exit status: 0 done, 1 some file could not be written, 2 bad command line or input
-(nothing is written then).
+(nothing is written then), 130 or 143 stopped by SIGINT or SIGTERM (what the run had
+written is removed again; earlier publications stay as they were).
 )";
 }

@@ -3,13 +3,14 @@
 
 #include "cli/console_publisher.h"
 #include "cli/style_choice.h"
-#include "engine/comments_file.h"
 #include "engine/names_cleaning.h"
 #include "engine/style_folders.h"
 #include "platform/fs_paths.h"
 
 #include <filesystem>
 #include <optional>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -24,6 +25,18 @@ std::string AbsolutePath(const std::string& path) {
     while (text.size() > 1 && text.back() == '/')
         text.pop_back();
     return text;
+}
+
+// The folders that creating path makes, deepest first.
+std::vector<std::string> MissingFolders(const std::string& path) {
+    std::vector<std::string> missing;
+    for (std::filesystem::path folder = path; !folder.empty() && !PathExists(folder.string());
+         folder = folder.parent_path()) {
+        missing.push_back(folder.string());
+        if (folder == folder.parent_path())
+            break;
+    }
+    return missing;
 }
 
 int ListStylesTo(const std::string& programFolder, std::ostream& out) {
@@ -83,7 +96,7 @@ std::optional<CAlbumateSettings> CheckInput(const CPublishOptions& options,
 } // namespace
 
 int RunPublisher(const CPublishOptions& options, const std::string& programFolder,
-                 std::ostream& out, std::ostream& err, int barWidth) {
+                 std::ostream& out, std::ostream& err, int barWidth, const CStopRequest& stop) {
     if (options.m_bHelp) {
         out << PublishUsage();
         return kExitOk;
@@ -97,6 +110,7 @@ int RunPublisher(const CPublishOptions& options, const std::string& programFolde
         err << kProgram << error << '\n';
         return kExitBadInput;
     }
+    const std::vector<std::string> madeFolders = MissingFolders(settings->m_strDestFolder);
     std::error_code ec;
     std::filesystem::create_directories(settings->m_strDestFolder, ec);
     if (!IsFolder(settings->m_strDestFolder)) {
@@ -106,15 +120,21 @@ int RunPublisher(const CPublishOptions& options, const std::string& programFolde
 
     CConsolePublisher publisher(*settings, err, barWidth);
     publisher.m_nConversionThreads = options.m_nThreads;
-    publisher.PrepareOutputFolders();
-    if (!IsFolder(settings->m_strPagesFolder)) {
+    switch (publisher.RunWholePublication(stop)) {
+    case ERunResult::kComplete:
+        break;
+    case ERunResult::kStopped:
+        // The run took its own files away; the folders made for it go too while empty, and
+        // rmdir never follows a link.
+        for (const std::string& folder : madeFolders)
+            ::rmdir(folder.c_str());
+        publisher.EndProgressLine();
+        err << kProgram << "stopped; the unfinished publication was removed\n";
+        return kExitStopped;
+    case ERunResult::kNoPagesFolder:
         err << kProgram << "cannot create the pages folder " << settings->m_strPagesFolder << '\n';
         return kExitFailure;
     }
-    publisher.ScanSourceFolder();
-    LoadComments(JoinPath(settings->m_strDestFolder, g_strCommentsFileName),
-                 publisher.m_mapDescriptions, publisher.m_mapTooltips);
-    publisher.RunPublication();
 
     for (const std::string& path : publisher.m_arrFailedFiles)
         err << kProgram << "could not write " << path << '\n';

@@ -3,6 +3,7 @@
 // One run of galvista-publish after its options were parsed.
 
 #include "cli/publish_options.h"
+#include "engine/stop_request.h"
 
 #include <ostream>
 #include <string>
@@ -10,9 +11,12 @@
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;  // some file could not be written
 inline constexpr int kExitBadInput = 2; // bad command line or input; nothing was written
+// Stopped on request; the unfinished publication was taken away. The program exits with
+// 128 plus the number of the signal that asked, 130 for SIGINT.
+inline constexpr int kExitStopped = 130;
 
-// Lists the styles, or checks the input, prepares the output and publishes. The main page's
-// path goes to `out`, progress and errors to `err`; barWidth > 0 draws a progress bar of
-// that many columns. Returns the exit status.
+// Lists the styles, or checks the input, prepares the output and publishes until `stop` is
+// requested. The main page's path goes to `out`, progress and errors to `err`; barWidth > 0
+// draws a progress bar of that many columns. Returns the exit status.
 int RunPublisher(const CPublishOptions& options, const std::string& programFolder,
-                 std::ostream& out, std::ostream& err, int barWidth);
+                 std::ostream& out, std::ostream& err, int barWidth, const CStopRequest& stop);

@@ -26,7 +26,7 @@ class Publisher : public ::testing::Test {
             return -1;
         m_out.str("");
         m_err.str("");
-        return RunPublisher(options, m_program.Path(), m_out, m_err, 0);
+        return RunPublisher(options, m_program.Path(), m_out, m_err, 0, m_noStop);
     }
     std::vector<std::string> Args(std::initializer_list<std::string> extra) {
         std::vector<std::string> args = {"--source", m_temp.Path("src"), "--dest", Dest()};
@@ -37,6 +37,7 @@ class Publisher : public ::testing::Test {
 
     CTempFolder m_program, m_temp;
     std::ostringstream m_out, m_err;
+    const CStopRequest m_noStop;
 };
 
 } // namespace
@@ -66,7 +67,7 @@ TEST_F(Publisher, NoStyleAtAll) {
     CPublishOptions options;
     std::string error;
     ASSERT_TRUE(ParsePublishOptions(Args({}), options, error));
-    EXPECT_EQ(RunPublisher(options, empty.Path(), m_out, m_err, 0), kExitBadInput);
+    EXPECT_EQ(RunPublisher(options, empty.Path(), m_out, m_err, 0, m_noStop), kExitBadInput);
     EXPECT_FALSE(Exists(Dest()));
 }
 
@@ -121,7 +122,28 @@ TEST_F(Publisher, PagesFolderThatCannotBeCreatedIsAFailure) {
     std::string error;
     ASSERT_TRUE(ParsePublishOptions({"--source", m_temp.Path("src"), "--dest", "/proc/self"},
                                     options, error));
-    EXPECT_EQ(RunPublisher(options, m_program.Path(), m_out, m_err, 0), kExitFailure);
+    EXPECT_EQ(RunPublisher(options, m_program.Path(), m_out, m_err, 0, m_noStop), kExitFailure);
     EXPECT_NE(m_err.str().find("cannot create the pages folder"), std::string::npos);
     EXPECT_TRUE(m_out.str().empty());
+}
+
+TEST_F(Publisher, AStoppedRunRemovesWhatItWroteAndSaysSo) {
+    ASSERT_EQ(Run(Args({})), kExitOk) << m_err.str();
+    const auto earlier = TreeSnapshot(Dest());
+    CPublishOptions options;
+    std::string error;
+    ASSERT_TRUE(ParsePublishOptions(Args({}), options, error));
+    CStopRequest stop;
+    stop.Request();
+    m_out.str("");
+    EXPECT_EQ(RunPublisher(options, m_program.Path(), m_out, m_err, 0, stop), kExitStopped);
+    EXPECT_NE(m_err.str().find("galvista-publish: stopped"), std::string::npos) << m_err.str();
+    EXPECT_TRUE(m_out.str().empty()) << "no main page to name";
+    EXPECT_EQ(TreeSnapshot(Dest()), earlier);
+
+    // Destination folders made for the stopped run go again.
+    ASSERT_TRUE(ParsePublishOptions(
+        {"--source", m_temp.Path("src"), "--dest", m_temp.Path("new/deeper")}, options, error));
+    EXPECT_EQ(RunPublisher(options, m_program.Path(), m_out, m_err, 0, stop), kExitStopped);
+    EXPECT_FALSE(Exists(m_temp.Path("new")));
 }
