@@ -2,13 +2,14 @@
 #include "wizard/albumate_sheet.h"
 
 #include "wizard/albumate_app.h"
+#include "wizard/controls/artwork.h"
 
 #include <QIcon>
 
 CAlbumateSheet::CAlbumateSheet(CAlbumateApp& app)
     : CPropertySheetExt(QString::fromLatin1(g_strProfileName)), CAlbumateEngine(app),
       m_app(app) {
-    setWindowIcon(QIcon(QStringLiteral(":/galvista/galvistahtml.svg")));
+    setWindowIcon(ProgramIcon());
     for (CPropertyPageExt* page :
          {static_cast<CPropertyPageExt*>(&m_pageFirst), static_cast<CPropertyPageExt*>(&m_pageSecond),
           static_cast<CPropertyPageExt*>(&m_pageAddresses),

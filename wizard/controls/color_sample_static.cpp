@@ -21,13 +21,12 @@ void CColorSampleStatic::TileImage(CDrawingSurface& surface, qreal tileScale) co
         return;
     const int w = qRound(GetWidth(image) * tileScale);
     const int h = qRound(GetHeight(image) * tileScale);
-    if (w > 0 && h > 0) {
-        const bool ownSize = tileScale == 1.0;
+    // The size is given: a draw "at its own size" would leave out the last row and column,
+    // and the tiles would not meet as they do on the published pages.
+    if (w > 0 && h > 0)
         for (int y = 0; y < surface.Height(); y += h)
             for (int x = 0; x < surface.Width(); x += w)
-                DrawImage(image, surface.Dc(), x, y, ownSize ? 0 : w, ownSize ? 0 : h,
-                          COLORONCOLOR);
-    }
+                DrawImage(image, surface.Dc(), x, y, w, h, COLORONCOLOR);
     DeleteImage(image);
 }
 

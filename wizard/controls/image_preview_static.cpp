@@ -9,12 +9,13 @@
 #include <QPainter>
 
 CPreviewPlacement PreviewPlacement(int w, int h, int cw, int ch) {
-    // Fitted into 90 % of the area, in single precision as the control always did.
+    // Fitted into 90 % of the area. The scale is single precision, as the control always had
+    // it, and the sizes divided out with more: a 20 x 20 picture comes out 89 x 89.
     const float scale = std::max(static_cast<float>(w) / static_cast<float>(cw - cw / 10),
                                  static_cast<float>(h) / static_cast<float>(ch - ch / 10));
     CPreviewPlacement placement;
-    placement.m_nWidth = static_cast<int>(static_cast<float>(w) / scale);
-    placement.m_nHeight = static_cast<int>(static_cast<float>(h) / scale);
+    placement.m_nWidth = static_cast<int>(static_cast<double>(w) / static_cast<double>(scale));
+    placement.m_nHeight = static_cast<int>(static_cast<double>(h) / static_cast<double>(scale));
     placement.m_nX = placement.m_nWidth < cw ? (cw - placement.m_nWidth) / 2 : 0;
     placement.m_nY = placement.m_nHeight < ch ? (ch - placement.m_nHeight) / 2 : 0;
     return placement;

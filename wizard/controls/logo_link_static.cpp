@@ -2,12 +2,13 @@
 #include "wizard/controls/logo_link_static.h"
 
 #include "engine/program_info.h"
+#include "wizard/controls/artwork.h"
 #include "wizard/framework/desktop_shell.h"
 
 #include <QMouseEvent>
 
 CLogoLinkStatic::CLogoLinkStatic(QWidget* parent) : QLabel(parent) {
-    setPixmap(QPixmap(QStringLiteral(":/galvista/logo.png")));
+    setPixmap(ArtworkPixmap(QStringLiteral("logo.png"), QSize(115, 41), this));
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setCursor(Qt::PointingHandCursor);
     setToolTip(QString::fromLatin1(g_strMakerHomePage));

@@ -29,7 +29,10 @@ void CPropertyPageExt::WinHelp() {
 
 BOOL CPropertyPageExt::UpdateData(BOOL saveAndValidate) {
     CDataExchange dx(this, saveAndValidate != FALSE);
-    return DoDataExchange(dx) ? TRUE : FALSE;
+    ++m_nUpdatingData;
+    const bool exchanged = DoDataExchange(dx);
+    --m_nUpdatingData;
+    return exchanged ? TRUE : FALSE;
 }
 
 bool CPropertyPageExt::DoDataExchange(CDataExchange&) {

@@ -34,6 +34,10 @@ class CPropertyPageExt : public QWidget {
     // TRUE: controls into members (validated); FALSE: members into controls.
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
 
+    // While members are copied into the controls, the controls' change notifications are not
+    // acted on; a page that needs a change step runs it itself afterwards.
+    bool IsUpdatingData() const { return m_nUpdatingData > 0; }
+
     CPropertySheetExt* GetSheet() const { return m_pSheet; }
     bool IsInitialized() const { return m_bInitialized; }
 
@@ -46,4 +50,5 @@ class CPropertyPageExt : public QWidget {
     CPropertySheetExt* m_pSheet = nullptr;
     bool m_bInitialized = false;
     bool m_bFirstSetActive = true;
+    int m_nUpdatingData = 0;
 };

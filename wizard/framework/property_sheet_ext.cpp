@@ -149,9 +149,13 @@ void CPropertySheetExt::PressButton(int button) {
     }
 }
 
-int CPropertySheetExt::DoModal() {
+void CPropertySheetExt::ActivateStartPage() {
     if (m_nActive < 0 && GetPage(m_nStartPage))
         Activate(m_nStartPage);
+}
+
+int CPropertySheetExt::DoModal() {
+    ActivateStartPage();
     return exec();
 }
 

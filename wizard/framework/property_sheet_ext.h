@@ -47,8 +47,10 @@ class CPropertySheetExt : public QDialog {
     // The program's help; F1 reaches it through the active page's WinHelp.
     virtual void WinHelp() {}
 
-    // Activates the start page and runs the sheet modally.
+    // Activates the start page (once) and runs the sheet modally.
     int DoModal();
+    // Activates the start page, when no page is active yet.
+    void ActivateStartPage();
 
     QPushButton* BackButton() const { return m_pBack; }
     QPushButton* NextButton() const { return m_pNext; }

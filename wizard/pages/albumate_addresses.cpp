@@ -93,8 +93,14 @@ BOOL CAlbumateAddresses::OnSetActive() {
     m_strDst = app.GetProfileString(kSection, QStringLiteral("DstFolder"));
     m_strSrc = app.GetProfileString(kSection, QStringLiteral("SrcFolder"));
     m_bUseSource = app.GetProfileInt(kSection, QStringLiteral("UseOriginalSource"), 0);
-    // Filling the fields runs their change steps, so the settings follow.
+    // A field whose text changes runs its change step, as typing would, so the settings follow.
+    const bool sourceChanges = m_editSource->text() != m_strSrc;
+    const bool destChanges = m_editDest->text() != m_strDst;
     UpdateData(FALSE);
+    if (sourceChanges)
+        OnSourceChanged();
+    if (destChanges)
+        OnDestChanged();
     ApplyNextRule();
     ShowDestEditable(!m_bUseSource);
     return CPropertyPageExt::OnSetActive();
@@ -111,12 +117,16 @@ void CAlbumateAddresses::ApplyNextRule() {
 }
 
 void CAlbumateAddresses::OnDestChanged() {
+    if (IsUpdatingData())
+        return;
     UpdateData(TRUE);
     CAlbumateApp::Get().m_strDestFolder = ToSetting(m_strDst);
     ApplyNextRule();
 }
 
 void CAlbumateAddresses::OnSourceChanged() {
+    if (IsUpdatingData())
+        return;
     UpdateData(TRUE);
     if (m_bUseSource) {
         m_strDst = m_strSrc;

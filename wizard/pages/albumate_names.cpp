@@ -92,6 +92,8 @@ BOOL CAlbumateNames::OnSetActive() {
 }
 
 void CAlbumateNames::OnPrefixChanged() {
+    if (IsUpdatingData())
+        return;
     UpdateData(TRUE);
     const QString lower = FromSetting(LowerAscii(ToSetting(m_strPrefix)));
     if (lower == m_strPrefix)
