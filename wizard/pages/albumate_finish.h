@@ -1,12 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Page 10: open the result or upload it, and publish again.
+// Page 10: opens the result in the browser or hands the destination to the uploader, and
+// returns to the style page for a further publication.
 
 #include "wizard/framework/property_page_ext.h"
+
+class QCheckBox;
+class QPushButton;
 
 class CAlbumateFinish : public CPropertyPageExt {
     Q_OBJECT
 
   public:
     explicit CAlbumateFinish(QWidget* parent = nullptr);
+
+    BOOL OnSetActive() override;
+    BOOL OnWizardFinish() override;
+
+    BOOL m_bLaunchResult = TRUE;
+    QCheckBox* m_checkLaunchResult;
+    QPushButton* m_btnStart;
+
+  protected:
+    bool DoDataExchange(CDataExchange& dx) override;
+
+  private:
+    void OnStart();
 };

@@ -71,17 +71,15 @@ CAlbumateImageSettings::CAlbumateImageSettings(QWidget* parent)
               m_editFullWidth, m_editFullHeight);
     layout->setRowMinimumHeight(5, 12);
 
-    auto* format = new QHBoxLayout;
-    auto* radios = new QVBoxLayout;
-    radios->addWidget(m_radioGif);
-    radios->addWidget(m_radioJpg);
+    auto* format = new QGridLayout;
     auto* qualityLabel = new QLabel(tr("JPEG &quality"), this);
     qualityLabel->setBuddy(m_editQuality);
-    format->addLayout(radios);
-    format->addSpacing(12);
-    format->addWidget(m_editQuality, 0, Qt::AlignBottom);
-    format->addWidget(qualityLabel, 0, Qt::AlignBottom);
-    format->addStretch(1);
+    format->addWidget(m_radioGif, 0, 0);
+    format->addWidget(m_radioJpg, 1, 0);
+    format->addWidget(m_editQuality, 1, 1);
+    format->addWidget(qualityLabel, 1, 2);
+    format->setColumnMinimumWidth(0, m_radioJpg->sizeHint().width() + 12);
+    format->setColumnStretch(3, 1);
     layout->addWidget(new QLabel(tr("Save full-size images as:"), this), 6, 0, Qt::AlignTop);
     layout->addLayout(format, 6, 1, 1, 3);
 

@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The progress page's run: it ends on the finish page, also without pictures; Cancel during
+// a run stops it, waits for it, and leaves the destination as it was.
+#include "wizard_fixture.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <map>
+
+namespace {
+
+// Every file below the folder with a hash of its bytes.
+std::map<QString, QByteArray> Snapshot(const QString& folder) {
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs |
+                                QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        QByteArray hash = "folder";
+        if (it.fileInfo().isFile() && file.open(QIODevice::ReadOnly))
+            hash = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+        files[QDir(folder).relativeFilePath(path)] = hash;
+    }
+    return files;
+}
+
+// A photo-like picture: gradients compress slowly enough to keep a run busy.
+void MakePhoto(const QString& path, int width, int height, int seed) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            row[x] = qRgb((x * 7 + seed * 31) & 255, (y * 3 + x) & 255, (x ^ y ^ seed) & 255);
+    }
+    image.save(path, "JPEG", 90);
+}
+
+// Settings of a publication into `dest`, prepared as the names page leaves them.
+void Prepare(CWizardFixture& f, const QString& source, const QString& dest) {
+    CAlbumateApp& app = f.App();
+    app.m_strStyleFolder = ToSetting(f.MakeStyle(QStringLiteral("###Plain")));
+    QFile page(FromSetting(app.m_strStyleFolder) + QStringLiteral("/index.htm"));
+    page.open(QIODevice::WriteOnly);
+    page.write("<!-- <MAIN-INDEX-PAGE> <MAIN> --><html><body>TITLE</body></html>");
+    page.close();
+    app.m_strSourceFolder = ToSetting(source);
+    app.m_strDestFolder = ToSetting(dest);
+    app.m_strMainPageName = "default.htm";
+    app.m_strFolderPrefix = "sources";
+    f.Sheet().PrepareOutputFolders();
+    f.Sheet().ScanSourceFolder();
+}
+
+bool WaitForPage(CWizardFixture& f, int page) {
+    for (int i = 0; i < 1200 && f.ActivePage() != page; ++i)
+        QTest::qWait(50);
+    return f.ActivePage() == page;
+}
+
+} // namespace
+
+class CPublicationTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void RunWithoutPicturesEndsOnTheFinishPage() {
+        CWizardFixture f;
+        f.Start();
+        Prepare(f, f.MakeFolder(QStringLiteral("empty")), f.MakeFolder(QStringLiteral("out")));
+        f.ShowPage(kPageReady);
+        QVERIFY(f.BackEnabled() && f.NextEnabled());
+        f.Next();
+        QVERIFY(WaitForPage(f, kPageFinish));
+        f.Settle();
+        QVERIFY(f.FinishShown());
+        QVERIFY(!f.BackEnabled());
+        QCOMPARE(f.Sheet().m_pageProgress.m_wndStatus->text(),
+                 QStringLiteral("Publication complete"));
+        QVERIFY(QFileInfo::exists(f.Work(QStringLiteral("out/default.htm"))));
+    }
+
+    void ButtonsAreOffWhileTheRunWorks() {
+        CWizardFixture f;
+        f.Start();
+        const QString source = f.MakeFolder(QStringLiteral("photos"));
+        for (int i = 0; i < 6; ++i)
+            MakePhoto(QStringLiteral("%1/p%2.jpg").arg(source).arg(i), 1600, 1200, i);
+        Prepare(f, source, f.MakeFolder(QStringLiteral("out")));
+        f.ShowPage(kPageReady);
+        f.Next();
+        QCOMPARE(f.ActivePage(), int(kPageProgress));
+        QVERIFY(!f.BackEnabled());
+        QVERIFY(!f.NextEnabled());
+        QVERIFY(f.Sheet().CancelButton()->isEnabled());
+        QVERIFY(WaitForPage(f, kPageFinish));
+        QCOMPARE(f.Sheet().m_pageProgress.m_wndProgress->value(), 100);
+    }
+
+    void CancelStopsTheRunAndKeepsTheEarlierPublication() {
+        CWizardFixture f;
+        f.Start();
+        const QString source = f.MakeFolder(QStringLiteral("photos"));
+        for (int i = 0; i < 16; ++i)
+            MakePhoto(QStringLiteral("%1/p%2.jpg").arg(source).arg(i, 2, 10, QLatin1Char('0')),
+                      3000, 2000, i);
+        const QString dest = f.MakeFolder(QStringLiteral("out"));
+        Prepare(f, source, dest);
+        f.ShowPage(kPageReady);
+        f.Next();
+        QVERIFY(WaitForPage(f, kPageFinish));
+        const std::map<QString, QByteArray> before = Snapshot(dest);
+
+        f.Restart();
+        Prepare(f, source, dest);
+        f.ShowPage(kPageReady);
+        f.Next();
+        QTRY_VERIFY_WITH_TIMEOUT(f.Sheet().m_pageProgress.m_wndStatus->text().startsWith(
+                                     QStringLiteral("Preparing image")),
+                                 60000);
+        QTest::mouseClick(f.Sheet().CancelButton(), Qt::LeftButton);
+        QVERIFY(!f.Sheet().isVisible());
+        QVERIFY(!f.Sheet().m_pageProgress.IsRunning());
+        QCOMPARE(f.ActivePage(), int(kPageProgress));
+        f.Stop();
+        QCOMPARE(Snapshot(dest), before);
+    }
+};
+
+GALVISTA_WIZARD_TEST(CPublicationTest);
+#include "publication_test.moc"
