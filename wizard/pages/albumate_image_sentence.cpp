@@ -1,4 +1,517 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wizard/pages/albumate_image_sentence.h"
 
-CAlbumateImageSentence::CAlbumateImageSentence(QWidget* parent) : CPropertyPageExt(parent) {}
+#include "engine/comments_file.h"
+#include "engine/image_entry.h"
+#include "platform/fs_paths.h"
+#include "wizard/albumate_app.h"
+#include "wizard/albumate_sheet.h"
+#include "wizard/controls/bitmap_button.h"
+#include "wizard/controls/image_preview_static.h"
+#include "wizard/framework/limited_text_edit.h"
+#include "wizard/framework/message_box.h"
+#include "wizard/pages/add_text_tool_dlg.h"
+#include "wizard/pages/stored_texts.h"
+
+#include <QCursor>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// The text a cell keeps, beside the one-line form it shows.
+constexpr int kCellTextRole = Qt::UserRole;
+constexpr int kNumberColumnMinWidth = 30;
+constexpr int kColumnWidths[] = {kNumberColumnMinWidth, 150, 700, 700};
+// Lines of text the caption and tooltip boxes show.
+constexpr int kBoxLines = 3;
+
+// Cells and maps hold CR LF line breaks; the boxes hold "\n".
+QString ToBoxText(QString text) {
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QString FromBoxText(QString text) {
+    return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+// A row is one line high: its line breaks are shown as pilcrows.
+QString OneLineText(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\u00b6"));
+    text.replace(QLatin1Char('\r'), QChar(0x00b6));
+    text.replace(QLatin1Char('\n'), QChar(0x00b6));
+    return text;
+}
+
+QString Lookup(const CCaptionMap& map, const std::string& key) {
+    const auto found = map.find(key);
+    return found == map.end() ? QString() : FromSetting(found->second);
+}
+
+class CWaitCursor {
+  public:
+    CWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+};
+
+// Sets a flag for the life of a scope.
+class CFlagScope {
+  public:
+    explicit CFlagScope(bool& flag) : m_rFlag(flag) { m_rFlag = true; }
+    ~CFlagScope() { m_rFlag = false; }
+    CFlagScope(const CFlagScope&) = delete;
+    CFlagScope& operator=(const CFlagScope&) = delete;
+
+  private:
+    bool& m_rFlag;
+};
+
+std::string CommentsFilePath() {
+    return JoinPath(CAlbumateApp::Get().m_strDestFolder, g_strCommentsFileName);
+}
+
+} // namespace
+
+CAlbumateImageSentence::CAlbumateImageSentence(QWidget* parent)
+    : CPropertyPageExt(parent), m_listImages(new QTreeWidget(this)),
+      m_wndPreview(new CImagePreviewStatic(this)),
+      m_editCaption(new CLimitedTextEdit(g_nCaptionMaxChars, this)),
+      m_editTooltip(new CLimitedTextEdit(0, this)),
+      m_btnMoveUp(new CBitmapButton(QStringLiteral("buttons/move_up"), tr("Move Up"), this)),
+      m_btnMoveDown(new CBitmapButton(QStringLiteral("buttons/move_down"), tr("Move Down"), this)),
+      m_btnGoHead(new CBitmapButton(QStringLiteral("buttons/go_head"), tr("Go to head"), this)),
+      m_btnGoTail(new CBitmapButton(QStringLiteral("buttons/go_tail"), tr("Go to tail"), this)),
+      m_btnRemove(new CBitmapButton(QStringLiteral("buttons/remove"), tr("Remove"), this)),
+      m_btnCaptionTexts(new QPushButton(QStringLiteral("+"), this)),
+      m_btnTooltipTexts(new QPushButton(QStringLiteral("+"), this)) {
+    m_listImages->setObjectName(QStringLiteral("imageList"));
+    m_wndPreview->setObjectName(QStringLiteral("imagePreview"));
+    m_editCaption->setObjectName(QStringLiteral("captionEdit"));
+    m_editTooltip->setObjectName(QStringLiteral("tooltipEdit"));
+    m_btnMoveUp->setObjectName(QStringLiteral("moveUpButton"));
+    m_btnMoveDown->setObjectName(QStringLiteral("moveDownButton"));
+    m_btnGoHead->setObjectName(QStringLiteral("goHeadButton"));
+    m_btnGoTail->setObjectName(QStringLiteral("goTailButton"));
+    m_btnRemove->setObjectName(QStringLiteral("removeButton"));
+    m_btnCaptionTexts->setObjectName(QStringLiteral("captionTextsButton"));
+    m_btnTooltipTexts->setObjectName(QStringLiteral("tooltipTextsButton"));
+
+    m_listImages->setAccessibleName(tr("Source images"));
+    m_listImages->setColumnCount(4);
+    m_listImages->setHeaderLabels(
+        {tr("NN"), tr("Source images"), tr("Image comments"), tr("Thumbnail comments")});
+    m_listImages->setRootIsDecorated(false);
+    m_listImages->setItemsExpandable(false);
+    // Every row is one line high, so thousands of rows lay out and scroll without measuring.
+    m_listImages->setUniformRowHeights(true);
+    m_listImages->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_listImages->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_listImages->setAllColumnsShowFocus(true);
+    m_listImages->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_listImages->header()->setSectionsMovable(false);
+    m_listImages->header()->setStretchLastSection(false);
+    for (int column = 0; column < 4; ++column)
+        m_listImages->header()->resizeSection(column, kColumnWidths[column]);
+
+    LayOutControls();
+
+    QItemSelectionModel* selection = m_listImages->selectionModel();
+    connect(selection, &QItemSelectionModel::currentChanged, this,
+            &CAlbumateImageSentence::OnItemChanged);
+    connect(selection, &QItemSelectionModel::selectionChanged, this,
+            &CAlbumateImageSentence::OnItemChanged);
+    connect(m_editCaption, &QPlainTextEdit::textChanged, this,
+            [this] { OnBoxChanged(kCaptionSide); });
+    connect(m_editTooltip, &QPlainTextEdit::textChanged, this,
+            [this] { OnBoxChanged(kTooltipSide); });
+    connect(m_btnMoveUp, &QAbstractButton::clicked, this, &CAlbumateImageSentence::OnMoveUp);
+    connect(m_btnMoveDown, &QAbstractButton::clicked, this, &CAlbumateImageSentence::OnMoveDown);
+    connect(m_btnGoHead, &QAbstractButton::clicked, this, &CAlbumateImageSentence::OnGoHead);
+    connect(m_btnGoTail, &QAbstractButton::clicked, this, &CAlbumateImageSentence::OnGoTail);
+    connect(m_btnRemove, &QAbstractButton::clicked, this, &CAlbumateImageSentence::OnRemove);
+    connect(m_btnCaptionTexts, &QPushButton::clicked, this,
+            [this] { OnTextsButton(kCaptionSide); });
+    connect(m_btnTooltipTexts, &QPushButton::clicked, this,
+            [this] { OnTextsButton(kTooltipSide); });
+}
+
+void CAlbumateImageSentence::LayOutControls() {
+    m_wndPreview->setAccessibleName(tr("Preview"));
+    m_wndPreview->setMinimumSize(160, 100);
+    m_wndPreview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+
+    for (CLimitedTextEdit* box : {m_editCaption, m_editTooltip}) {
+        const QFontMetrics metrics(box->font());
+        const int frame =
+            2 * (box->frameWidth() + static_cast<int>(box->document()->documentMargin()));
+        box->setFixedHeight(kBoxLines * metrics.lineSpacing() + frame);
+    }
+    m_editCaption->setAccessibleName(tr("Caption of image"));
+    m_editTooltip->setAccessibleName(tr("Thumbnails' tooltip"));
+    for (QPushButton* button : {m_btnCaptionTexts, m_btnTooltipTexts}) {
+        // Enter in a box must reach the wizard's Next, not a "+" that had the focus before.
+        button->setAutoDefault(false);
+        const int height = button->sizeHint().height();
+        button->setFixedSize(
+            std::max(height, button->fontMetrics().horizontalAdvance(QStringLiteral("+")) + 12),
+            height);
+    }
+    m_btnCaptionTexts->setAccessibleName(tr("Texts for the caption"));
+    m_btnCaptionTexts->setToolTip(tr("Texts for the caption"));
+    m_btnTooltipTexts->setAccessibleName(tr("Texts for the tooltip"));
+    m_btnTooltipTexts->setToolTip(tr("Texts for the tooltip"));
+
+    auto* hint = new QLabel(tr("Use a Ctrl+Exter keys for strung break"), this);
+    hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* captionLabel = new QLabel(tr("&Caption of image:"), this);
+    captionLabel->setBuddy(m_editCaption);
+    auto* tooltipLabel = new QLabel(tr("Thumbnails' &tooltip:"), this);
+    tooltipLabel->setBuddy(m_editTooltip);
+    // Each label on the line of its box's first line of text.
+    const int textTop =
+        m_editCaption->frameWidth() + static_cast<int>(m_editCaption->document()->documentMargin());
+    for (QLabel* label : {captionLabel, tooltipLabel})
+        label->setContentsMargins(0, textTop, 0, 0);
+
+    // The five buttons span the preview's width, as one row under it.
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    for (CBitmapButton* button : {m_btnMoveUp, m_btnMoveDown, m_btnGoHead, m_btnGoTail}) {
+        buttons->addWidget(button);
+        buttons->addStretch(1);
+    }
+    buttons->addWidget(m_btnRemove);
+    auto* previewColumn = new QVBoxLayout;
+    previewColumn->setContentsMargins(0, 0, 0, 0);
+    previewColumn->addWidget(m_wndPreview, 1);
+    previewColumn->addLayout(buttons);
+
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_listImages, 0, 0, 1, 3);
+    layout->addLayout(previewColumn, 0, 3);
+    layout->addWidget(hint, 1, 0, 1, 2);
+    layout->addWidget(captionLabel, 2, 0, Qt::AlignTop);
+    layout->addWidget(m_editCaption, 2, 1);
+    layout->addWidget(m_btnCaptionTexts, 2, 2, Qt::AlignTop);
+    layout->addWidget(tooltipLabel, 3, 0, Qt::AlignTop);
+    layout->addWidget(m_editTooltip, 3, 1);
+    layout->addWidget(m_btnTooltipTexts, 3, 2, Qt::AlignBottom);
+    layout->setRowStretch(0, 1);
+    layout->setColumnStretch(1, 2);
+    layout->setColumnStretch(3, 1);
+
+    setTabOrder(m_listImages, m_btnMoveUp);
+    setTabOrder(m_btnMoveUp, m_btnMoveDown);
+    setTabOrder(m_btnMoveDown, m_btnGoHead);
+    setTabOrder(m_btnGoHead, m_btnGoTail);
+    setTabOrder(m_btnGoTail, m_btnRemove);
+    setTabOrder(m_btnRemove, m_editCaption);
+    setTabOrder(m_editCaption, m_btnCaptionTexts);
+    setTabOrder(m_btnCaptionTexts, m_editTooltip);
+    setTabOrder(m_editTooltip, m_btnTooltipTexts);
+}
+
+bool CAlbumateImageSentence::DoDataExchange(CDataExchange& dx) {
+    // The limit counts what the box shows, as its typing limit does: a line break is one.
+    return DDX_Text(dx, m_editCaption, m_strCaption) &&
+           DDV_MaxChars(dx, m_editCaption, m_editCaption->toPlainText(), g_nCaptionMaxChars);
+}
+
+BOOL CAlbumateImageSentence::OnInitDialog() {
+    CPropertyPageExt::OnInitDialog();
+    m_strScannedFolder.clear();
+    StoreDefaultTextsIfNone(CAlbumateApp::Get());
+    return TRUE;
+}
+
+BOOL CAlbumateImageSentence::OnSetActive() {
+    const CWaitCursor wait;
+    CAlbumateSheet& sheet = AlbumateSheetOf(*this);
+    const CAlbumateApp& app = CAlbumateApp::Get();
+    sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    if (app.m_strSourceFolder != m_strScannedFolder) {
+        sheet.ScanSourceFolder();
+        m_strScannedFolder = app.m_strSourceFolder;
+    }
+    {
+        const CFlagScope updating(m_bUpdatingList);
+        m_editCaption->clear();
+        m_editTooltip->clear();
+        m_listImages->clear();
+        LoadComments();
+        FillList();
+    }
+    if (QTreeWidgetItem* first = m_listImages->topLevelItem(0)) {
+        SelectRow(0);
+        // Both texts, also when the preview already shows this image and the selection
+        // handler leaves the boxes alone.
+        m_editCaption->setPlainText(ToBoxText(CellText(first, kColumnCaption)));
+        m_editTooltip->setPlainText(ToBoxText(CellText(first, kColumnTooltip)));
+        m_listImages->setFocus(Qt::OtherFocusReason);
+    }
+    const bool several = m_listImages->topLevelItemCount() >= 2;
+    m_btnGoHead->setEnabled(several);
+    m_btnGoTail->setEnabled(several);
+    // The framework's part copies this member into the box.
+    m_strCaption = FromBoxText(m_editCaption->toPlainText());
+    return CPropertyPageExt::OnSetActive();
+}
+
+void CAlbumateImageSentence::FillList() {
+    const CAlbumateSheet& sheet = AlbumateSheetOf(*this);
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(static_cast<qsizetype>(sheet.m_arrImages.size()));
+    int number = 0;
+    for (const IMAGEENTRY& entry : sheet.m_arrImages) {
+        auto* item = new QTreeWidgetItem;
+        item->setText(kColumnNumber, QString::number(++number));
+        item->setText(kColumnFileName, FromSetting(std::string(ImageFileName(entry.m_strKey))));
+        SetCellText(item, kColumnCaption, Lookup(sheet.m_mapDescriptions, entry.m_strKey));
+        SetCellText(item, kColumnTooltip, Lookup(sheet.m_mapTooltips, entry.m_strKey));
+        rows.append(item);
+    }
+    // One insertion for all rows: the view lays out once.
+    m_listImages->addTopLevelItems(rows);
+    const int numberWidth = m_listImages->fontMetrics().horizontalAdvance(QString::number(number)) +
+                            2 * m_listImages->style()->pixelMetric(QStyle::PM_FocusFrameHMargin,
+                                                                   nullptr, m_listImages) +
+                            8;
+    m_listImages->header()->resizeSection(kColumnNumber,
+                                          std::max(kNumberColumnMinWidth, numberWidth));
+}
+
+QString CAlbumateImageSentence::CellText(const QTreeWidgetItem* item, int column) {
+    return item->data(column, kCellTextRole).toString();
+}
+
+void CAlbumateImageSentence::SetCellText(QTreeWidgetItem* item, int column, const QString& text) {
+    item->setData(column, kCellTextRole, text);
+    item->setText(column, OneLineText(text));
+}
+
+int CAlbumateImageSentence::FocusedRow() const {
+    QTreeWidgetItem* item = m_listImages->currentItem();
+    return item ? m_listImages->indexOfTopLevelItem(item) : -1;
+}
+
+void CAlbumateImageSentence::SelectRow(int r) {
+    QTreeWidgetItem* item = m_listImages->topLevelItem(r);
+    if (!item)
+        return;
+    m_listImages->setCurrentItem(item, 0,
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_listImages->scrollToItem(item);
+}
+
+CLimitedTextEdit* CAlbumateImageSentence::Box(ESide side) const {
+    return side == kCaptionSide ? m_editCaption : m_editTooltip;
+}
+
+int CAlbumateImageSentence::Column(ESide side) {
+    return side == kCaptionSide ? kColumnCaption : kColumnTooltip;
+}
+
+void CAlbumateImageSentence::OnItemChanged() {
+    if (m_bUpdatingList)
+        return;
+    const int r = FocusedRow();
+    if (r < 0)
+        return;
+    QTreeWidgetItem* item = m_listImages->topLevelItem(r);
+    // Only a row that is both the current and the selected one shows its image.
+    if (!item->isSelected())
+        return;
+    const QString path = FromSetting(AlbumateSheetOf(*this).m_arrImages[r].m_strPath);
+    if (path == m_wndPreview->ImagePath())
+        return;
+    m_wndPreview->SetImage(path);
+    m_editCaption->setPlainText(ToBoxText(CellText(item, kColumnCaption)));
+    m_editTooltip->setPlainText(ToBoxText(CellText(item, kColumnTooltip)));
+}
+
+void CAlbumateImageSentence::OnBoxChanged(ESide side) {
+    if (m_bUpdatingList)
+        return;
+    QTreeWidgetItem* item = m_listImages->currentItem();
+    if (!item)
+        return;
+    const int column = Column(side);
+    const QString text = Box(side)->toPlainText();
+    // Showing a row's text in the box must not rewrite it (a lone CR or LF from the file).
+    if (ToBoxText(CellText(item, column)) != text)
+        SetCellText(item, column, FromBoxText(text));
+}
+
+void CAlbumateImageSentence::SwapRows(int r) {
+    std::vector<IMAGEENTRY>& images = AlbumateSheetOf(*this).m_arrImages;
+    std::swap(images[static_cast<size_t>(r)], images[static_cast<size_t>(r) + 1]);
+    QTreeWidgetItem* upper = m_listImages->topLevelItem(r);
+    QTreeWidgetItem* lower = m_listImages->topLevelItem(r + 1);
+    for (int column : {kColumnFileName, kColumnCaption, kColumnTooltip}) {
+        for (int role : {int(Qt::DisplayRole), kCellTextRole}) {
+            const QVariant value = upper->data(column, role);
+            upper->setData(column, role, lower->data(column, role));
+            lower->setData(column, role, value);
+        }
+    }
+}
+
+void CAlbumateImageSentence::OnMoveDown() {
+    const int r = FocusedRow();
+    if (r < 0 || r + 1 >= m_listImages->topLevelItemCount())
+        return;
+    SwapRows(r);
+    SelectRow(r + 1);
+}
+
+void CAlbumateImageSentence::OnMoveUp() {
+    const int r = FocusedRow();
+    if (r <= 0)
+        return;
+    SwapRows(r - 1);
+    SelectRow(r - 1);
+}
+
+void CAlbumateImageSentence::OnGoHead() {
+    if (m_listImages->topLevelItemCount() >= 2)
+        SelectRow(0);
+}
+
+void CAlbumateImageSentence::OnGoTail() {
+    const int n = m_listImages->topLevelItemCount();
+    if (n >= 2)
+        SelectRow(n - 1);
+}
+
+void CAlbumateImageSentence::OnRemove() {
+    const QList<QTreeWidgetItem*> selected = m_listImages->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const int s = m_listImages->indexOfTopLevelItem(selected.first());
+    std::vector<IMAGEENTRY>& images = AlbumateSheetOf(*this).m_arrImages;
+    if (images.size() < 2) {
+        ShowMessageBox(this, QString::fromLatin1(g_strLastFileNotRemoved), tr("Information"),
+                       QMessageBox::Information, QMessageBox::Ok);
+        return;
+    }
+    {
+        // The row and its image go together; the view's own move of the current row in
+        // between is no selection of the user's.
+        const CFlagScope updating(m_bUpdatingList);
+        images.erase(images.begin() + s);
+        delete m_listImages->takeTopLevelItem(s);
+    }
+    SelectRow(std::max(s - 1, 0));
+}
+
+void CAlbumateImageSentence::OnTextsButton(ESide side) {
+    QPushButton* button = side == kCaptionSide ? m_btnCaptionTexts : m_btnTooltipTexts;
+    QMenu menu(this);
+    menu.setObjectName(side == kCaptionSide ? QStringLiteral("captionTextsMenu")
+                                            : QStringLiteral("tooltipTextsMenu"));
+    const auto add = [&menu](const QString& label, const CTextMenuEntry& entry) {
+        menu.addAction(label)->setData(QVariant::fromValue(entry));
+    };
+    // The menu reads the texts each time, so texts just stored in the dialog are there.
+    for (const CStoredText& text : ReadStoredTexts(CAlbumateApp::Get())) {
+        QString label = text.m_strText;
+        add(label.replace(QLatin1Char('&'), QStringLiteral("&&")),
+            {ETextMenuCommand::kInsertText, text.m_nNumber});
+    }
+    menu.addSeparator();
+    add(tr("Add new text"), {ETextMenuCommand::kAddNewText});
+    menu.addSeparator();
+    add(tr("Apply current text for all images"), {ETextMenuCommand::kApplyToAll});
+    add(tr("Apply current text for images without description"), {ETextMenuCommand::kApplyToEmpty});
+    add(tr("Clear all descriptions"), {ETextMenuCommand::kClearAll});
+    // At the pointer when the button was clicked; under the button when pressed by keyboard.
+    const bool pointerOnButton = button->rect().contains(button->mapFromGlobal(QCursor::pos()));
+    const QPoint position =
+        pointerOnButton ? QCursor::pos() : button->mapToGlobal(button->rect().bottomLeft());
+    if (const QAction* chosen = menu.exec(position))
+        OnTextMenuCommand(side, chosen->data().value<CTextMenuEntry>());
+}
+
+void CAlbumateImageSentence::OnTextMenuCommand(ESide side, const CTextMenuEntry& entry) {
+    CLimitedTextEdit* box = Box(side);
+    const int column = Column(side);
+    const auto setEveryRow = [this, column](const QString& text, bool onlyEmpty) {
+        for (int row = 0; row < m_listImages->topLevelItemCount(); ++row) {
+            QTreeWidgetItem* item = m_listImages->topLevelItem(row);
+            if (!onlyEmpty || CellText(item, column).isEmpty())
+                SetCellText(item, column, text);
+        }
+    };
+    switch (entry.m_eCommand) {
+    case ETextMenuCommand::kInsertText: {
+        // At the start of the selection; a selected range stays, after the text.
+        const QString stored = ReadStoredText(CAlbumateApp::Get(), entry.m_nText);
+        const QString text = box->toPlainText();
+        const int position = box->textCursor().selectionStart();
+        box->setPlainText(text.left(position) + stored + text.mid(position));
+        QTextCursor cursor = box->textCursor();
+        cursor.setPosition(position + static_cast<int>(stored.size()));
+        box->setTextCursor(cursor);
+        break;
+    }
+    case ETextMenuCommand::kAddNewText: {
+        CAddTextToolDlg dialog(this);
+        dialog.DoModal();
+        break;
+    }
+    case ETextMenuCommand::kApplyToAll:
+        setEveryRow(FromBoxText(box->toPlainText()), false);
+        break;
+    case ETextMenuCommand::kApplyToEmpty:
+        setEveryRow(FromBoxText(box->toPlainText()), true);
+        break;
+    case ETextMenuCommand::kClearAll:
+        setEveryRow(QString(), false);
+        break;
+    }
+}
+
+bool CAlbumateImageSentence::SaveComments() {
+    CAlbumateSheet& sheet = AlbumateSheetOf(*this);
+    for (int row = 0; row < m_listImages->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = m_listImages->topLevelItem(row);
+        const std::string& key = sheet.m_arrImages[static_cast<size_t>(row)].m_strKey;
+        sheet.m_mapDescriptions[key] = ToSetting(CellText(item, kColumnCaption));
+        sheet.m_mapTooltips[key] = ToSetting(CellText(item, kColumnTooltip));
+    }
+    // A file that cannot be written is not reported; the maps then keep the texts, so that
+    // the run still shows what was typed.
+    if (!::SaveComments(CommentsFilePath(), sheet.m_mapDescriptions, sheet.m_mapTooltips))
+        return false;
+    sheet.m_mapDescriptions.clear();
+    sheet.m_mapTooltips.clear();
+    return true;
+}
+
+void CAlbumateImageSentence::LoadComments() {
+    CAlbumateSheet& sheet = AlbumateSheetOf(*this);
+    ::LoadComments(CommentsFilePath(), sheet.m_mapDescriptions, sheet.m_mapTooltips);
+}
+
+int CAlbumateImageSentence::OnWizardBack() {
+    if (SaveComments())
+        LoadComments();
+    return 0;
+}
+
+int CAlbumateImageSentence::OnWizardNext() {
+    if (SaveComments())
+        LoadComments();
+    return 0;
+}

@@ -1,12 +1,102 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Page 7: the order, captions and tooltips of the pictures.
+// Page 7: the order, captions and tooltips of the pictures. The list is the working copy of
+// the sheet's image list and of the captions while the page is active; leaving the page by
+// Back or Next writes the captions into the destination's "_comments.txt" and reads them back
+// into the sheet's maps, which the run uses.
 
 #include "wizard/framework/property_page_ext.h"
+
+#include <QMetaType>
+#include <string>
+
+class CBitmapButton;
+class CImagePreviewStatic;
+class CLimitedTextEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+inline constexpr int g_nCaptionMaxChars = 256;
+inline constexpr char g_strLastFileNotRemoved[] = "Last file can not be removed";
+
+// Columns of the image list.
+enum EImageColumn { kColumnNumber, kColumnFileName, kColumnCaption, kColumnTooltip };
+
+// What an entry of a "+" menu does. Every entry carries its own command, so a stored text,
+// whatever its number, can never run one of the fixed commands.
+enum class ETextMenuCommand { kInsertText, kAddNewText, kApplyToAll, kApplyToEmpty, kClearAll };
+struct CTextMenuEntry {
+    ETextMenuCommand m_eCommand = ETextMenuCommand::kInsertText;
+    int m_nText = -1; // the stored text's number, for kInsertText
+};
+Q_DECLARE_METATYPE(CTextMenuEntry)
 
 class CAlbumateImageSentence : public CPropertyPageExt {
     Q_OBJECT
 
   public:
+    // The caption box or the tooltip box, with its list column and its "+" menu.
+    enum ESide { kCaptionSide, kTooltipSide };
+
     explicit CAlbumateImageSentence(QWidget* parent = nullptr);
+
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    int OnWizardBack() override;
+    int OnWizardNext() override;
+
+    // The list's texts into the maps and the maps into the file; once the file is written the
+    // maps are emptied. False when the file cannot be written.
+    bool SaveComments();
+    // The file's records into the maps.
+    void LoadComments();
+
+    // The text a list cell holds (line breaks as CR LF), which the cell shows on one line.
+    static QString CellText(const QTreeWidgetItem* item, int column);
+
+    QString m_strCaption;
+    // The source folder the list was last built from.
+    std::string m_strScannedFolder;
+
+    QTreeWidget* m_listImages;
+    CImagePreviewStatic* m_wndPreview;
+    CLimitedTextEdit* m_editCaption;
+    CLimitedTextEdit* m_editTooltip;
+    CBitmapButton* m_btnMoveUp;
+    CBitmapButton* m_btnMoveDown;
+    CBitmapButton* m_btnGoHead;
+    CBitmapButton* m_btnGoTail;
+    CBitmapButton* m_btnRemove;
+    QPushButton* m_btnCaptionTexts;
+    QPushButton* m_btnTooltipTexts;
+
+  protected:
+    bool DoDataExchange(CDataExchange& dx) override;
+
+  private:
+    // The list top left, the preview with its buttons top right, the boxes below the list.
+    void LayOutControls();
+    void FillList();
+    void OnItemChanged();
+    void OnBoxChanged(ESide side);
+    void OnMoveUp();
+    void OnMoveDown();
+    void OnGoHead();
+    void OnGoTail();
+    void OnRemove();
+    void OnTextsButton(ESide side);
+    void OnTextMenuCommand(ESide side, const CTextMenuEntry& entry);
+
+    // Swaps rows r and r + 1 with their images; the numbers stay with the positions.
+    void SwapRows(int r);
+    // Selects, focuses and shows row r.
+    void SelectRow(int r);
+    int FocusedRow() const;
+    CLimitedTextEdit* Box(ESide side) const;
+    static int Column(ESide side);
+    static void SetCellText(QTreeWidgetItem* item, int column, const QString& text);
+
+    // Set while the page rebuilds or rearranges the list, when its notifications mean nothing.
+    bool m_bUpdatingList = false;
 };
