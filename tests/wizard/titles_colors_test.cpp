@@ -71,6 +71,22 @@ class CTitlesColorsTest : public QObject {
         QCOMPARE(text.size(), limit);
     }
 
+    void TypedLineBreaksCountAsStoredSoTypedTextPasses() {
+        CWizardFixture f;
+        f.Start();
+        f.ShowPage(kPageTitles);
+        CLimitedTextEdit* box = f.Sheet().m_pageTitles.m_editCommentary;
+        box->setPlainText(QString(1021, QLatin1Char('x')));
+        box->moveCursor(QTextCursor::End);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier); // CR LF: 1023
+        QTest::keyClicks(box, QStringLiteral("abc"));
+        QCOMPARE(box->toPlainText(), QString(1021, QLatin1Char('x')) + QStringLiteral("\na"));
+        f.Next();
+        QCOMPARE(f.ActivePage(), int(kPageColors));
+        QCOMPARE(f.App().m_strCommentary.size(), size_t(1024));
+    }
+
     void CoverTextOverTheLimitKeepsThePage() {
         CWizardFixture f;
         f.Start();

@@ -12,12 +12,18 @@ CLimitedTextEdit::CLimitedTextEdit(int maxChars, QWidget* parent)
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
 }
 
-bool CLimitedTextEdit::Fits(qsizetype count) const {
+qsizetype CLimitedTextEdit::StoredLength(const QString& text) {
+    // A line break is kept as CR LF: two characters of the limit.
+    return text.size() + text.count(QLatin1Char('\n'));
+}
+
+bool CLimitedTextEdit::Fits(const QString& inserted) const {
     if (m_nMaxChars <= 0)
         return true;
-    const QTextCursor cursor = textCursor();
-    const qsizetype selected = cursor.selectionEnd() - cursor.selectionStart();
-    return toPlainText().size() - selected + count <= m_nMaxChars;
+    const QString selected = textCursor().selectedText().replace(QChar::ParagraphSeparator,
+                                                                 QLatin1Char('\n'));
+    return StoredLength(toPlainText()) - StoredLength(selected) + StoredLength(inserted) <=
+           m_nMaxChars;
 }
 
 void CLimitedTextEdit::keyPressEvent(QKeyEvent* event) {
@@ -27,14 +33,14 @@ void CLimitedTextEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (enter) {
-        if (Fits(1))
+        if (Fits(QStringLiteral("\n")))
             insertPlainText(QStringLiteral("\n"));
         else
             QApplication::beep();
         return;
     }
     const QString text = event->text();
-    if (!text.isEmpty() && text.at(0).isPrint() && !Fits(text.size())) {
+    if (!text.isEmpty() && text.at(0).isPrint() && !Fits(text)) {
         QApplication::beep();
         return;
     }
@@ -45,14 +51,18 @@ void CLimitedTextEdit::insertFromMimeData(const QMimeData* source) {
     if (!source->hasText())
         return;
     QString text = source->text();
-    if (m_nMaxChars > 0) {
-        const QTextCursor cursor = textCursor();
-        const qsizetype room = m_nMaxChars - (toPlainText().size() -
-                                              (cursor.selectionEnd() - cursor.selectionStart()));
-        if (room < text.size()) {
-            QApplication::beep();
-            text.truncate(std::max<qsizetype>(room, 0));
+    if (!Fits(text)) {
+        QApplication::beep();
+        const QString selected = textCursor().selectedText().replace(
+            QChar::ParagraphSeparator, QLatin1Char('\n'));
+        qsizetype room = m_nMaxChars - StoredLength(toPlainText()) + StoredLength(selected);
+        qsizetype keep = 0;
+        for (; keep < text.size(); ++keep) {
+            room -= text.at(keep) == QLatin1Char('\n') ? 2 : 1;
+            if (room < 0)
+                break;
         }
+        text.truncate(keep);
     }
     insertPlainText(text);
 }

@@ -20,8 +20,9 @@ class CLimitedTextEdit : public QPlainTextEdit {
     void insertFromMimeData(const QMimeData* source) override;
 
   private:
-    // Whether `count` more characters replacing the selection stay within the limit.
-    bool Fits(qsizetype count) const;
+    // Whether the text replacing the selection stays within the limit.
+    bool Fits(const QString& inserted) const;
+    static qsizetype StoredLength(const QString& text);
 
     int m_nMaxChars;
 };
