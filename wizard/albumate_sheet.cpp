@@ -7,20 +7,19 @@
 #include <QIcon>
 
 CAlbumateSheet::CAlbumateSheet(CAlbumateApp& app)
-    : CPropertySheetExt(QString::fromLatin1(g_strProfileName)), CAlbumateEngine(app),
-      m_app(app) {
+    : CPropertySheetExt(QString::fromLatin1(g_strProfileName)), CAlbumateEngine(app), m_app(app) {
     setWindowIcon(ProgramIcon());
-    for (CPropertyPageExt* page :
-         {static_cast<CPropertyPageExt*>(&m_pageFirst), static_cast<CPropertyPageExt*>(&m_pageSecond),
-          static_cast<CPropertyPageExt*>(&m_pageAddresses),
-          static_cast<CPropertyPageExt*>(&m_pageTitles),
-          static_cast<CPropertyPageExt*>(&m_pageColors),
-          static_cast<CPropertyPageExt*>(&m_pageImageSettings),
-          static_cast<CPropertyPageExt*>(&m_pageNames),
-          static_cast<CPropertyPageExt*>(&m_pageImageSentence),
-          static_cast<CPropertyPageExt*>(&m_pageBeforeProgress),
-          static_cast<CPropertyPageExt*>(&m_pageProgress),
-          static_cast<CPropertyPageExt*>(&m_pageFinish)})
+    for (CPropertyPageExt* page : {static_cast<CPropertyPageExt*>(&m_pageFirst),
+                                   static_cast<CPropertyPageExt*>(&m_pageSecond),
+                                   static_cast<CPropertyPageExt*>(&m_pageAddresses),
+                                   static_cast<CPropertyPageExt*>(&m_pageTitles),
+                                   static_cast<CPropertyPageExt*>(&m_pageColors),
+                                   static_cast<CPropertyPageExt*>(&m_pageImageSettings),
+                                   static_cast<CPropertyPageExt*>(&m_pageNames),
+                                   static_cast<CPropertyPageExt*>(&m_pageImageSentence),
+                                   static_cast<CPropertyPageExt*>(&m_pageBeforeProgress),
+                                   static_cast<CPropertyPageExt*>(&m_pageProgress),
+                                   static_cast<CPropertyPageExt*>(&m_pageFinish)})
         AddPage(page);
 }
 

@@ -580,7 +580,8 @@ class CCaptionsPageTest : public QObject {
         QTest::addColumn<bool>("stays");
         QTest::newRow("256 typed") << 256 << 0 << "" << true << 256 << false;
         QTest::newRow("typing stops at 256") << 300 << 0 << "" << true << 256 << false;
-        QTest::newRow("line breaks count two each, as stored") << 250 << 10 << "" << true << 253 << false;
+        QTest::newRow("line breaks count two each, as stored")
+            << 250 << 10 << "" << true << 253 << false;
         QTest::newRow("inserted past 256, Next")
             << 250 << 0 << "Photographer" << true << 262 << true;
         QTest::newRow("inserted past 256, Back")

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The custom controls: the preview's placement and pixels, the colour sample's tiles and text,
 // the system colours taken from the desktop, the logo link and the overlay label.
-#include "wizard_fixture.h"
 #include "platform/gdi_sys_colors.h"
 #include "wizard/controls/color_sample_static.h"
 #include "wizard/controls/drawing_surface.h"
@@ -9,6 +8,7 @@
 #include "wizard/controls/logo_link_static.h"
 #include "wizard/controls/overlay_label_static.h"
 #include "wizard/controls/system_colors.h"
+#include "wizard_fixture.h"
 
 #include <QImage>
 #include <QPalette>
@@ -37,8 +37,8 @@ class CControlsTest : public QObject {
         QTest::addColumn<QSize>("image");
         QTest::addColumn<QSize>("client");
         QTest::addColumn<QRect>("placed");
-        QTest::newRow("shrunk into 90 %") << QSize(1000, 500) << QSize(200, 100)
-                                          << QRect(10, 5, 180, 90);
+        QTest::newRow("shrunk into 90 %")
+            << QSize(1000, 500) << QSize(200, 100) << QRect(10, 5, 180, 90);
         QTest::newRow("small image enlarged, single precision")
             << QSize(20, 20) << QSize(200, 100) << QRect(55, 5, 89, 89);
         QTest::newRow("portrait") << QSize(300, 600) << QSize(200, 100) << QRect(77, 5, 45, 90);
@@ -102,7 +102,7 @@ class CControlsTest : public QObject {
         sample.Render(surface);
         QCOMPARE(surface.Pixel(0, 0), RGB(255, 0, 0));
         QCOMPARE(surface.Pixel(29, 19), RGB(0, 0, 255));
-        QCOMPARE(surface.Pixel(30, 0), RGB(255, 0, 0)); // next tile to the right
+        QCOMPARE(surface.Pixel(30, 0), RGB(255, 0, 0));  // next tile to the right
         QCOMPARE(surface.Pixel(50, 25), RGB(0, 0, 255)); // next row of tiles
         QCOMPARE(surface.Pixel(90, 40), RGB(255, 0, 0)); // the cut tile at the corner
     }

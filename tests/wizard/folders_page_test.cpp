@@ -36,11 +36,16 @@ class CFoldersPageTest : public QObject {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("dest");
         QTest::addColumn<bool>("next");
-        QTest::newRow("both empty") << "" << "" << false;
-        QTest::newRow("one character each") << "a" << "b" << false;
-        QTest::newRow("source only") << "ab" << "" << false;
-        QTest::newRow("destination short") << "ab" << "c" << false;
-        QTest::newRow("two characters each") << "ab" << "cd" << true;
+        QTest::newRow("both empty") << ""
+                                    << "" << false;
+        QTest::newRow("one character each") << "a"
+                                            << "b" << false;
+        QTest::newRow("source only") << "ab"
+                                     << "" << false;
+        QTest::newRow("destination short") << "ab"
+                                           << "c" << false;
+        QTest::newRow("two characters each") << "ab"
+                                             << "cd" << true;
     }
     void NextNeedsTwoCharactersInBothFields() {
         QFETCH(QString, source);
@@ -91,17 +96,23 @@ class CFoldersPageTest : public QObject {
             "Source folder is not found. Please enter correct path to your source folder with "
             "images.";
         const QString create = "Destination folder is not found. Want you create specified folder?";
-        QTest::newRow("both exist") << "photos" << "out" << 0 << "" << true << true;
-        QTest::newRow("source missing") << "nothing" << "out" << 0 << missingSource << false << true;
+        QTest::newRow("both exist") << "photos"
+                                    << "out" << 0 << "" << true << true;
+        QTest::newRow("source missing") << "nothing"
+                                        << "out" << 0 << missingSource << false << true;
         QTest::newRow("create destination")
-            << "photos" << "new" << int(QMessageBox::Yes) << create << true << true;
+            << "photos"
+            << "new" << int(QMessageBox::Yes) << create << true << true;
         QTest::newRow("refuse to create")
-            << "photos" << "new" << int(QMessageBox::No) << create << false << false;
+            << "photos"
+            << "new" << int(QMessageBox::No) << create << false << false;
         QTest::newRow("parent missing: moves on, nothing created")
-            << "photos" << "no/such/new" << int(QMessageBox::Yes) << create << true << false;
-        QTest::newRow("a file named as the source passes")
-            << "photo.jpg" << "out" << 0 << "" << true << true;
-        QTest::newRow("trailing separators") << "photos/" << "out/" << 0 << "" << true << true;
+            << "photos"
+            << "no/such/new" << int(QMessageBox::Yes) << create << true << false;
+        QTest::newRow("a file named as the source passes") << "photo.jpg"
+                                                           << "out" << 0 << "" << true << true;
+        QTest::newRow("trailing separators") << "photos/"
+                                             << "out/" << 0 << "" << true << true;
     }
     void NextChecksTheFolders() {
         QFETCH(QString, source);

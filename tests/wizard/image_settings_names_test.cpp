@@ -29,11 +29,16 @@ class CImageSettingsNamesTest : public QObject {
         QTest::addColumn<QString>("typedQuality");
         QTest::addColumn<int>("quality");
         QTest::addColumn<bool>("qualityEnabled");
-        QTest::newRow("typed value kept") << "" << "" << 42 << true;
-        QTest::newRow("GIF forces 0") << "g" << "" << 0 << false;
-        QTest::newRow("back to JPG gives 75, not what was typed") << "gj" << "" << 75 << true;
-        QTest::newRow("JPG clicked again gives 75") << "j" << "" << 75 << true;
-        QTest::newRow("JPG with 0 typed: written as GIF") << "" << "0" << 0 << true;
+        QTest::newRow("typed value kept") << ""
+                                          << "" << 42 << true;
+        QTest::newRow("GIF forces 0") << "g"
+                                      << "" << 0 << false;
+        QTest::newRow("back to JPG gives 75, not what was typed") << "gj"
+                                                                  << "" << 75 << true;
+        QTest::newRow("JPG clicked again gives 75") << "j"
+                                                    << "" << 75 << true;
+        QTest::newRow("JPG with 0 typed: written as GIF") << ""
+                                                          << "0" << 0 << true;
     }
     void FormatSetsTheQuality() {
         QFETCH(QString, clicks);
@@ -64,10 +69,10 @@ class CImageSettingsNamesTest : public QObject {
         f.App().m_strSourceFolder = f.App().m_strDestFolder = "/photos";
         f.ShowPage(kPageImageSettings);
         CAlbumateImageSettings& page = f.Sheet().m_pageImageSettings;
-        for (QWidget* w : {static_cast<QWidget*>(page.m_radioGif),
-                           static_cast<QWidget*>(page.m_radioJpg),
-                           static_cast<QWidget*>(page.m_editFullWidth),
-                           static_cast<QWidget*>(page.m_editFullHeight)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(page.m_radioGif), static_cast<QWidget*>(page.m_radioJpg),
+              static_cast<QWidget*>(page.m_editFullWidth),
+              static_cast<QWidget*>(page.m_editFullHeight)})
             QVERIFY(!w->isEnabled());
         page.m_editFullWidth->setText(QStringLiteral("640"));
         page.m_editFullHeight->setText(QStringLiteral("480"));
@@ -85,11 +90,14 @@ class CImageSettingsNamesTest : public QObject {
         QTest::addColumn<int>("field"); // 0 thumbnail width, 1 quality
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("letters") << 0 << "12a" << "Please enter a positive integer.";
-        QTest::newRow("negative") << 0 << "-5" << "Please enter a positive integer.";
-        QTest::newRow("empty") << 0 << "" << "Please enter a positive integer.";
-        QTest::newRow("quality above 100")
-            << 1 << "101" << "Please enter an integer between 0 and 100.";
+        QTest::newRow("letters") << 0 << "12a"
+                                 << "Please enter a positive integer.";
+        QTest::newRow("negative") << 0 << "-5"
+                                  << "Please enter a positive integer.";
+        QTest::newRow("empty") << 0 << ""
+                               << "Please enter a positive integer.";
+        QTest::newRow("quality above 100") << 1 << "101"
+                                           << "Please enter an integer between 0 and 100.";
     }
     void BadNumbersKeepThePage() {
         QFETCH(int, field);
@@ -128,22 +136,40 @@ class CImageSettingsNamesTest : public QObject {
             "A file name cannot contain any of the following characters \\/:?\"<> or name of the "
             "main page can not be empty. This trouble has fixed. Press \"Next\" button again.";
         const QString empty = "The folder's prefix can not be empty";
-        QTest::newRow("lower-casing alone is no change")
-            << "Index.HTM" << "sources" << "index.htm" << "sources" << "";
-        QTest::newRow("extension added") << "index" << "sources" << "index.html" << "sources"
-                                         << cleaned;
-        QTest::newRow(".htm anywhere is enough")
-            << "gallery.htmx" << "sources" << "gallery.htmx" << "sources" << "";
-        QTest::newRow("separator removed")
-            << "sub\\index.htm" << "sources" << "subindex.htm" << "sources" << cleaned;
-        QTest::newRow("all nine characters")
-            << "a\\/:*?\"<>|b.htm" << "sources" << "ab.htm" << "sources" << cleaned;
-        QTest::newRow("empty main page") << "" << "sources" << "default.htm" << "sources"
-                                         << cleaned;
-        QTest::newRow("blank in the prefix") << "default.htm" << "My Pics" << "default.htm"
+        QTest::newRow("lower-casing alone is no change") << "Index.HTM"
+                                                         << "sources"
+                                                         << "index.htm"
+                                                         << "sources"
+                                                         << "";
+        QTest::newRow("extension added") << "index"
+                                         << "sources"
+                                         << "index.html"
+                                         << "sources" << cleaned;
+        QTest::newRow(".htm anywhere is enough") << "gallery.htmx"
+                                                 << "sources"
+                                                 << "gallery.htmx"
+                                                 << "sources"
+                                                 << "";
+        QTest::newRow("separator removed") << "sub\\index.htm"
+                                           << "sources"
+                                           << "subindex.htm"
+                                           << "sources" << cleaned;
+        QTest::newRow("all nine characters") << "a\\/:*?\"<>|b.htm"
+                                             << "sources"
+                                             << "ab.htm"
+                                             << "sources" << cleaned;
+        QTest::newRow("empty main page") << ""
+                                         << "sources"
+                                         << "default.htm"
+                                         << "sources" << cleaned;
+        QTest::newRow("blank in the prefix") << "default.htm"
+                                             << "My Pics"
+                                             << "default.htm"
                                              << "mypics" << cleaned;
-        QTest::newRow("prefix of removed characters only")
-            << "default.htm" << "***" << "default.htm" << "sources" << empty;
+        QTest::newRow("prefix of removed characters only") << "default.htm"
+                                                           << "***"
+                                                           << "default.htm"
+                                                           << "sources" << empty;
     }
     void NamesAreCleaned() {
         QFETCH(QString, mainPage);

@@ -113,8 +113,7 @@ class CSheetTest : public QObject {
         QVERIFY(t.m_sheet.NextButton()->isEnabled()); // not yet
         CWizardFixture::Settle();
         QCOMPARE(t.m_sheet.BackButton()->isEnabled(), back);
-        QCOMPARE(t.m_sheet.NextButton()->isVisible() && t.m_sheet.NextButton()->isEnabled(),
-                 next);
+        QCOMPARE(t.m_sheet.NextButton()->isVisible() && t.m_sheet.NextButton()->isEnabled(), next);
         QCOMPARE(t.m_sheet.FinishButton()->isVisible() && t.m_sheet.FinishButton()->isEnabled(),
                  finish);
         QVERIFY(t.m_sheet.CancelButton()->isEnabled());

@@ -33,17 +33,16 @@ class CStylePageTest : public QObject {
         QTest::addColumn<QStringList>("folders");
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("extension is cut")
-            << QStringList{"###Classic", "###Blue.old"} << QStringList{}
-            << QStringList{"Blue", "Classic"};
+        QTest::newRow("extension is cut") << QStringList{"###Classic", "###Blue.old"}
+                                          << QStringList{} << QStringList{"Blue", "Classic"};
         QTest::newRow("first three characters cut wherever ### stands (My###Style)")
             << QStringList{"My###Style"} << QStringList{} << QStringList{"##Style"};
         QTest::newRow("files and plain folders are not styles")
             << QStringList{"###Slides", "plain", "Only.###"} << QStringList{"###File", "a###.txt"}
             << QStringList{"Slides"};
-        QTest::newRow("natural order") << QStringList{"###Style10", "###style9", "###Style1"}
-                                       << QStringList{}
-                                       << QStringList{"Style1", "style9", "Style10"};
+        QTest::newRow("natural order")
+            << QStringList{"###Style10", "###style9", "###Style1"} << QStringList{}
+            << QStringList{"Style1", "style9", "Style10"};
         QTest::newRow("none") << QStringList{"plain"} << QStringList{"###File"}
                               << QStringList{"Styles not found"};
     }
@@ -62,7 +61,8 @@ class CStylePageTest : public QObject {
         f.Next();
         QCOMPARE(f.ActivePage(), int(kPageStyle));
         QCOMPARE(Shown(f.Sheet().m_pageSecond.m_listStyles), shown);
-        QCOMPARE(f.App().m_nStyleCount, shown == QStringList{"Styles not found"} ? 0 : shown.size());
+        QCOMPARE(f.App().m_nStyleCount,
+                 shown == QStringList{"Styles not found"} ? 0 : shown.size());
     }
 
     void NextOnlyWithAListedStyle() {

@@ -79,6 +79,6 @@ class CWizardFixture {
 
 // Registration of the test classes of one test program.
 std::vector<std::function<std::unique_ptr<QObject>()>>& WizardTestRegistry();
-#define GALVISTA_WIZARD_TEST(Class)                                                           \
-    static const bool g_b##Class##Registered =                                                \
+#define GALVISTA_WIZARD_TEST(Class)                                                                \
+    static const bool g_b##Class##Registered =                                                     \
         (WizardTestRegistry().push_back([] { return std::make_unique<Class>(); }), true)

@@ -22,8 +22,8 @@ std::optional<QString> NonEmpty(const QString& path) {
 std::optional<QString> ChooseFolder(QWidget* owner, const QString& title) {
     if (Handlers().m_fnFolder)
         return Handlers().m_fnFolder(title);
-    return NonEmpty(QFileDialog::getExistingDirectory(owner, title, QString(),
-                                                      QFileDialog::ShowDirsOnly));
+    return NonEmpty(
+        QFileDialog::getExistingDirectory(owner, title, QString(), QFileDialog::ShowDirsOnly));
 }
 
 std::optional<QString> ChooseOpenFile(QWidget* owner, const QString& filter) {

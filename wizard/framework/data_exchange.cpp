@@ -10,8 +10,7 @@
 #include <limits>
 
 bool CDataExchange::Fail(QWidget* control, const QString& message) {
-    ShowMessageBox(m_pPage, message, QApplication::applicationDisplayName(),
-                   QMessageBox::Warning);
+    ShowMessageBox(m_pPage, message, QApplication::applicationDisplayName(), QMessageBox::Warning);
     if (control) {
         control->setFocus(Qt::OtherFocusReason);
         if (auto* edit = qobject_cast<QLineEdit*>(control))

@@ -11,7 +11,7 @@
 struct CShellRequest {
     enum EKind { Open, Start };
     EKind m_eKind = Open;
-    QString m_strTarget;       // Open: a local path or an address; Start: the program's path
+    QString m_strTarget;        // Open: a local path or an address; Start: the program's path
     QStringList m_arrArguments; // Start only, passed without a shell
 };
 

@@ -20,8 +20,8 @@ qsizetype CLimitedTextEdit::StoredLength(const QString& text) {
 bool CLimitedTextEdit::Fits(const QString& inserted) const {
     if (m_nMaxChars <= 0)
         return true;
-    const QString selected = textCursor().selectedText().replace(QChar::ParagraphSeparator,
-                                                                 QLatin1Char('\n'));
+    const QString selected =
+        textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     return StoredLength(toPlainText()) - StoredLength(selected) + StoredLength(inserted) <=
            m_nMaxChars;
 }
@@ -53,8 +53,8 @@ void CLimitedTextEdit::insertFromMimeData(const QMimeData* source) {
     QString text = source->text();
     if (!Fits(text)) {
         QApplication::beep();
-        const QString selected = textCursor().selectedText().replace(
-            QChar::ParagraphSeparator, QLatin1Char('\n'));
+        const QString selected =
+            textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
         qsizetype room = m_nMaxChars - StoredLength(toPlainText()) + StoredLength(selected);
         qsizetype keep = 0;
         for (; keep < text.size(); ++keep) {

@@ -14,8 +14,8 @@
 CPropertySheetExt::CPropertySheetExt(const QString& caption, QWidget* parent, int startPage)
     : QDialog(parent), m_pStack(new QStackedWidget(this)),
       m_pBack(new QPushButton(tr("< &Back"), this)), m_pNext(new QPushButton(tr("&Next >"), this)),
-      m_pFinish(new QPushButton(tr("&Finish"), this)), m_pCancel(new QPushButton(tr("Cancel"), this)),
-      m_nStartPage(startPage) {
+      m_pFinish(new QPushButton(tr("&Finish"), this)),
+      m_pCancel(new QPushButton(tr("Cancel"), this)), m_nStartPage(startPage) {
     setWindowTitle(caption);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     m_pBack->setObjectName(QStringLiteral("backButton"));

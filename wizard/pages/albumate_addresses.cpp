@@ -200,8 +200,8 @@ int CAlbumateAddresses::OnWizardNext() {
     }
     if (!PathExists(app.m_strDestFolder)) {
         if (ShowMessageBox(GetSheet(), QString::fromLatin1(g_strCreateDestination), tr("Warning"),
-                           QMessageBox::Question, QMessageBox::Yes | QMessageBox::No) !=
-            QMessageBox::Yes)
+                           QMessageBox::Question,
+                           QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             return -1;
         QDir().mkdir(FromSetting(app.m_strDestFolder)); // one level; the outcome is not examined
     }

@@ -30,9 +30,9 @@ CAlbumateColors::CAlbumateColors(QWidget* parent)
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(tr("Select background color and/or image for your HTML pages."),
-                                 this),
-                      0, 0, 1, 2);
+    layout->addWidget(
+        new QLabel(tr("Select background color and/or image for your HTML pages."), this), 0, 0, 1,
+        2);
     layout->addWidget(m_wndSample, 1, 0, 3, 1);
     layout->addWidget(m_btnTextColor, 1, 1);
     layout->addWidget(m_btnBkgndColor, 2, 1);

@@ -122,9 +122,9 @@ BOOL CAlbumateImageSettings::OnSetActive() {
     CAlbumateApp& app = CAlbumateApp::Get();
     // Publishing into the source folder keeps the pictures as they are.
     const bool convert = app.m_strSourceFolder != app.m_strDestFolder;
-    for (QWidget* control : {static_cast<QWidget*>(m_radioGif), static_cast<QWidget*>(m_radioJpg),
-                             static_cast<QWidget*>(m_editFullWidth),
-                             static_cast<QWidget*>(m_editFullHeight)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(m_radioGif), static_cast<QWidget*>(m_radioJpg),
+          static_cast<QWidget*>(m_editFullWidth), static_cast<QWidget*>(m_editFullHeight)})
         control->setEnabled(convert);
     app.m_nImageMaxWidth = 0;
     app.m_nImageMaxHeight = 0;

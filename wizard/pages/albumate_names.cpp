@@ -81,7 +81,8 @@ BOOL CAlbumateNames::OnSetActive() {
     GetSheet()->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     CAlbumateApp& app = CAlbumateApp::Get();
     // The numbered names of an earlier preparation give way to the plain names again.
-    m_strMainPage = app.GetProfileString(kSection, QStringLiteral("MainPageName"), kDefaultMainPage);
+    m_strMainPage =
+        app.GetProfileString(kSection, QStringLiteral("MainPageName"), kDefaultMainPage);
     app.m_strMainPageName = ToSetting(m_strMainPage);
     m_strPrefix = app.GetProfileString(kSection, QStringLiteral("FolderPrefix"), kDefaultPrefix);
     if (m_strPrefix.isEmpty())

@@ -107,7 +107,8 @@ void CAlbumateProgress::PublicationThreadProc() {
     }
     m_bDone = true;
     // Wakes a StopRun that waits for this thread.
-    QMetaObject::invokeMethod(this, [] {}, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [] {}, Qt::QueuedConnection);
 }
 
 void CAlbumateProgress::StopRun() {

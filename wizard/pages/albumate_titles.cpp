@@ -60,8 +60,10 @@ BOOL CAlbumateTitles::OnInitDialog() {
 
 BOOL CAlbumateTitles::OnSetActive() {
     const CAlbumateApp& app = CAlbumateApp::Get();
-    m_strTitleText = app.GetProfileString(kSection, QStringLiteral("Title"), FromSetting(app.m_strTitle));
-    m_strNameText = app.GetProfileString(kSection, QStringLiteral("Name"), FromSetting(app.m_strName));
+    m_strTitleText =
+        app.GetProfileString(kSection, QStringLiteral("Title"), FromSetting(app.m_strTitle));
+    m_strNameText =
+        app.GetProfileString(kSection, QStringLiteral("Name"), FromSetting(app.m_strName));
     m_strCommentaryText = app.GetProfileString(kSection, QStringLiteral("Commentary"),
                                                FromSetting(app.m_strCommentary));
     UpdateData(FALSE);

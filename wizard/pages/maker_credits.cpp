@@ -8,11 +8,11 @@
 #include <QLabel>
 
 QHBoxLayout* MakerCredits(CLogoLinkStatic* logo, QWidget* parent) {
-    auto* lines = new QLabel(QStringLiteral("%1\n%2\n%3")
-                                 .arg(QLatin1String(g_strMakerName),
-                                      QLatin1String(g_strMakerHomePage),
-                                      QLatin1String(g_strMakerMail)),
-                             parent);
+    auto* lines =
+        new QLabel(QStringLiteral("%1\n%2\n%3")
+                       .arg(QLatin1String(g_strMakerName), QLatin1String(g_strMakerHomePage),
+                            QLatin1String(g_strMakerMail)),
+                   parent);
     lines->setAlignment(Qt::AlignCenter);
     lines->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* layout = new QHBoxLayout;
@@ -22,9 +22,9 @@ QHBoxLayout* MakerCredits(CLogoLinkStatic* logo, QWidget* parent) {
 }
 
 QLabel* MakerInvitation(QWidget* parent) {
-    auto* line = new QLabel(
-        QObject::tr("Please send your reports and suggestions to %1").arg(QLatin1String(g_strMakerMail)),
-        parent);
+    auto* line = new QLabel(QObject::tr("Please send your reports and suggestions to %1")
+                                .arg(QLatin1String(g_strMakerMail)),
+                            parent);
     line->setAlignment(Qt::AlignCenter);
     return line;
 }
