@@ -3,6 +3,7 @@
 
 #include "platform/fs_paths.h"
 #include "wizard/albumate_app.h"
+#include "wizard/pages/page_text.h"
 #include "wizard/framework/common_dialogs.h"
 #include "wizard/framework/message_box.h"
 #include "wizard/framework/property_sheet_ext.h"
@@ -17,12 +18,6 @@
 namespace {
 
 constexpr char kSection[] = "Addresses";
-
-QLabel* WrappedText(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    return label;
-}
 
 void DropTrailingSeparator(std::string& path) {
     if (!path.empty() && path.back() == '/')

@@ -2,6 +2,7 @@
 #include "wizard/pages/albumate_image_settings.h"
 
 #include "wizard/albumate_app.h"
+#include "wizard/pages/page_text.h"
 #include "wizard/framework/desktop_shell.h"
 
 #include <QButtonGroup>
@@ -20,12 +21,6 @@ QLineEdit* NumberField(QWidget* parent, const QString& name) {
     edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
     edit->setAlignment(Qt::AlignRight);
     return edit;
-}
-
-QLabel* WrappedText(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    return label;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/names_cleaning.h"
 #include "engine/text_case.h"
 #include "wizard/albumate_app.h"
+#include "wizard/pages/page_text.h"
 #include "wizard/albumate_sheet.h"
 #include "wizard/controls/banner_static.h"
 #include "wizard/framework/message_box.h"
@@ -17,12 +18,6 @@ namespace {
 constexpr char kSection[] = "Names";
 constexpr char kDefaultMainPage[] = "default.htm";
 constexpr char kDefaultPrefix[] = "sources";
-
-QLabel* WrappedText(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    return label;
-}
 
 } // namespace
 
