@@ -6,10 +6,8 @@
 #include "wizard/controls/logo_link_static.h"
 #include "wizard/pages/maker_credits.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
-#include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -76,15 +74,8 @@ BOOL CAlbumateProgress::OnSetActive() {
     return CPropertyPageExt::OnSetActive();
 }
 
-template <typename Fn> void CAlbumateProgress::Send(Fn fn) {
-    if (QThread::currentThread() == thread())
-        fn();
-    else
-        QMetaObject::invokeMethod(this, fn, Qt::BlockingQueuedConnection);
-}
-
 void CAlbumateProgress::SetProgress(int position, int range) {
-    Send([this, position, range] {
+    m_calls.Call([this, position, range] {
         if (range > 0)
             m_wndProgress->setRange(0, std::min(range, kMaxRange));
         m_wndProgress->setValue(position);
@@ -92,7 +83,7 @@ void CAlbumateProgress::SetProgress(int position, int range) {
 }
 
 void CAlbumateProgress::SetStatus(const QString& text) {
-    Send([this, text] {
+    m_calls.Call([this, text] {
         m_strStatus = text;
         m_wndStatus->setText(text);
     });
@@ -116,8 +107,6 @@ void CAlbumateProgress::StopRun() {
         return;
     m_pStop->Request();
     // The worker may be waiting for this thread to show its progress: keep serving it.
-    while (!m_bDone)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                        QEventLoop::WaitForMoreEvents);
+    m_calls.WaitFor([this] { return m_bDone.load(); });
     m_thread.join();
 }

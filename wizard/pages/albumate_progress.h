@@ -5,6 +5,7 @@
 
 #include "engine/stop_request.h"
 #include "wizard/framework/property_page_ext.h"
+#include "wizard/framework/ui_call_queue.h"
 
 #include <atomic>
 #include <memory>
@@ -41,9 +42,8 @@ class CAlbumateProgress : public CPropertyPageExt {
 
   private:
     void PublicationThreadProc();
-    // Runs fn on the page's thread and waits for it.
-    template <typename Fn> void Send(Fn fn);
 
+    CUiCallQueue m_calls; // the worker's updates, each waited for
     std::thread m_thread;
     std::unique_ptr<CStopRequest> m_pStop;
     std::atomic<bool> m_bDone{true};
