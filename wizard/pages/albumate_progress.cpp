@@ -92,14 +92,15 @@ void CAlbumateProgress::SetStatus(const QString& text) {
 void CAlbumateProgress::PublicationThreadProc() {
     CAlbumateSheet& sheet = AlbumateSheetOf(*this);
     const ERunResult result = sheet.RunPublication(*m_pStop);
-    if (result != ERunResult::kStopped) {
-        sheet.SetWizardButtons(PSWIZB_NEXT);
-        sheet.PressButton(PSBTN_NEXT);
-    }
+    if (result != ERunResult::kStopped)
+        m_calls.Call([&sheet] {
+            // Next is pressed after the buttons have taken effect, as both were posted.
+            sheet.SetWizardButtons(PSWIZB_NEXT);
+            QMetaObject::invokeMethod(
+                &sheet, [&sheet] { sheet.PressButton(PSBTN_NEXT); }, Qt::QueuedConnection);
+        });
     m_bDone = true;
-    // Wakes a StopRun that waits for this thread.
-    QMetaObject::invokeMethod(
-        this, [] {}, Qt::QueuedConnection);
+    m_calls.Wake(); // a StopRun may be waiting for this thread
 }
 
 void CAlbumateProgress::StopRun() {
