@@ -145,6 +145,22 @@ class CControlsTest : public QObject {
         QVERIFY(f.m_arrShell[0].m_strTarget.startsWith(QStringLiteral("https://")));
     }
 
+    void ShellOpensPathsAsFilesAndAddressesAsAddresses_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("page") << "/tmp/web site/default[1].htm"
+                              << "file:///tmp/web site/default[1].htm";
+        QTest::newRow("folder with a colon") << "/photos/a:b"
+                                             << "file:///photos/a:b";
+        QTest::newRow("home page") << "https://quenbrook.example/"
+                                   << "https://quenbrook.example/";
+    }
+    void ShellOpensPathsAsFilesAndAddressesAsAddresses() {
+        QFETCH(QString, target);
+        QFETCH(QString, url);
+        QCOMPARE(ShellUrlOf(target).toString(), url);
+    }
+
     void OverlayLabelComesToTheTopLeftWhenShown() {
         QWidget parent;
         COverlayLabelStatic label(&parent);

@@ -2,6 +2,7 @@
 #include "wizard/framework/desktop_shell.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
 
@@ -12,19 +13,20 @@ std::function<void(const CShellRequest&)>& Recorder() {
     return g_recorder;
 }
 
-QUrl UrlOf(const QString& target) {
-    const QUrl url(target);
-    if (url.isValid() && url.scheme().size() > 1) // "C:" style paths never reach us
-        return url;
-    return QUrl::fromLocalFile(target);
-}
-
 } // namespace
+
+QUrl ShellUrlOf(const QString& target) {
+    const QFileInfo local(target);
+    if (local.isAbsolute() || local.exists())
+        return QUrl::fromLocalFile(local.absoluteFilePath());
+    const QUrl url(target);
+    return url.scheme().isEmpty() ? QUrl::fromLocalFile(local.absoluteFilePath()) : url;
+}
 
 void ShellOpen(const QString& target) {
     if (Recorder())
         return Recorder()(CShellRequest{CShellRequest::Open, target, {}});
-    QDesktopServices::openUrl(UrlOf(target));
+    QDesktopServices::openUrl(ShellUrlOf(target));
 }
 
 void ShellStart(const QString& program, const QStringList& arguments) {

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 
 struct CShellRequest {
@@ -18,6 +19,9 @@ struct CShellRequest {
 // A local path is opened as a file; anything with a scheme as an address. The result is
 // not examined by any caller, so none is returned.
 void ShellOpen(const QString& target);
+// What ShellOpen hands the desktop: a path on this machine (a folder named "a:b" included) as
+// a file, anything else with a scheme as an address.
+QUrl ShellUrlOf(const QString& target);
 // Starts the program detached; no shell, so blanks and quotes in arguments arrive whole.
 void ShellStart(const QString& program, const QStringList& arguments = {});
 
