@@ -56,9 +56,16 @@ void CAlbumateEngine::CopyStyleResources() {
     }
 }
 
+std::string CAlbumateEngine::CaptionsFilePath() const {
+    return JoinPath(m_settings.m_strDestFolder, g_strCommentsFileName);
+}
+
 bool CAlbumateEngine::LoadCaptions() {
-    return LoadComments(JoinPath(m_settings.m_strDestFolder, g_strCommentsFileName),
-                        m_mapDescriptions, m_mapTooltips);
+    return LoadComments(CaptionsFilePath(), m_mapDescriptions, m_mapTooltips);
+}
+
+bool CAlbumateEngine::SaveCaptions() const {
+    return SaveComments(CaptionsFilePath(), m_mapDescriptions, m_mapTooltips);
 }
 
 ERunResult CAlbumateEngine::RunPublication(const CStopRequest& stop) {

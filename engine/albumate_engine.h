@@ -55,6 +55,8 @@ class CAlbumateEngine {
     // Adds the captions and tooltips kept in the destination's "_comments.txt" to the maps;
     // false when there is no such file.
     bool LoadCaptions();
+    // Writes the maps to the destination's "_comments.txt"; false when it cannot be written.
+    bool SaveCaptions() const;
 
     // One publication: "Starting...", conversion, style copy, page generation, "Publication
     // complete". The output folders are prepared and the image list and captions filled
@@ -103,6 +105,8 @@ class CAlbumateEngine {
         if (Stopping())
             throw CRunStopped{};
     }
+
+    std::string CaptionsFilePath() const;
 
     // The two files of one image; a picture that cannot be read writes nothing.
     void ConvertFullSize(const std::string& source, const std::string& target);

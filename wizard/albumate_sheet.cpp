@@ -9,17 +9,11 @@
 CAlbumateSheet::CAlbumateSheet(CAlbumateApp& app)
     : CPropertySheetExt(QString::fromLatin1(g_strProfileName)), CAlbumateEngine(app), m_app(app) {
     setWindowIcon(ProgramIcon());
-    for (CPropertyPageExt* page : {static_cast<CPropertyPageExt*>(&m_pageFirst),
-                                   static_cast<CPropertyPageExt*>(&m_pageSecond),
-                                   static_cast<CPropertyPageExt*>(&m_pageAddresses),
-                                   static_cast<CPropertyPageExt*>(&m_pageTitles),
-                                   static_cast<CPropertyPageExt*>(&m_pageColors),
-                                   static_cast<CPropertyPageExt*>(&m_pageImageSettings),
-                                   static_cast<CPropertyPageExt*>(&m_pageNames),
-                                   static_cast<CPropertyPageExt*>(&m_pageImageSentence),
-                                   static_cast<CPropertyPageExt*>(&m_pageBeforeProgress),
-                                   static_cast<CPropertyPageExt*>(&m_pageProgress),
-                                   static_cast<CPropertyPageExt*>(&m_pageFinish)})
+    const std::initializer_list<CPropertyPageExt*> pages = {
+        &m_pageFirst,          &m_pageSecond,        &m_pageAddresses, &m_pageTitles,
+        &m_pageColors,         &m_pageImageSettings, &m_pageNames,     &m_pageImageSentence,
+        &m_pageBeforeProgress, &m_pageProgress,      &m_pageFinish};
+    for (CPropertyPageExt* page : pages)
         AddPage(page);
 }
 

@@ -18,14 +18,6 @@
 
 namespace {
 
-void Retype(QWidget* edit, const QString& text) {
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-    CWizardFixture::Settle();
-}
-
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
@@ -81,18 +73,20 @@ class CEndToEndTest : public QObject {
         f.Next();
         // Folders: the destination does not exist yet and is created on request.
         QCOMPARE(f.ActivePage(), int(kPageFolders));
-        Retype(f.Sheet().m_pageAddresses.m_editSource, photos);
-        Retype(f.Sheet().m_pageAddresses.m_editDest, dest);
+        CWizardFixture::Retype(f.Sheet().m_pageAddresses.m_editSource, photos);
+        CWizardFixture::Retype(f.Sheet().m_pageAddresses.m_editDest, dest);
         f.m_queueAnswers.push_back(QMessageBox::Yes);
         f.Next();
         QVERIFY(QFileInfo(dest).isDir());
         // Titles, colours, image settings, names.
-        Retype(f.Sheet().m_pageTitles.m_editTitle, QStringLiteral("Summer holiday"));
+        CWizardFixture::Retype(f.Sheet().m_pageTitles.m_editTitle,
+                               QStringLiteral("Summer holiday"));
         f.Next();
         f.m_queueColors.push_back(QColor(250, 240, 230));
         QTest::mouseClick(f.Sheet().m_pageColors.m_btnBkgndColor, Qt::LeftButton);
         f.Next();
-        Retype(f.Sheet().m_pageImageSettings.m_editThumbWidth, QStringLiteral("120"));
+        CWizardFixture::Retype(f.Sheet().m_pageImageSettings.m_editThumbWidth,
+                               QStringLiteral("120"));
         f.Next();
         QCOMPARE(f.ActivePage(), int(kPageNames));
         f.Next();
@@ -103,10 +97,10 @@ class CEndToEndTest : public QObject {
         CAlbumateImageSentence& page = captions.Page();
         QCOMPARE(captions.Column(1), (QStringList{"apple.jpg", "bridge.jpg", "cloud.jpg"}));
         captions.ClickRow(1);
-        Retype(page.m_editCaption, QStringLiteral("Bridge at \"dawn\""));
-        Retype(page.m_editTooltip, QStringLiteral("The old bridge"));
+        CWizardFixture::Retype(page.m_editCaption, QStringLiteral("Bridge at \"dawn\""));
+        CWizardFixture::Retype(page.m_editTooltip, QStringLiteral("The old bridge"));
         captions.ClickRow(0);
-        Retype(page.m_editCaption, QStringLiteral("An apple a day"));
+        CWizardFixture::Retype(page.m_editCaption, QStringLiteral("An apple a day"));
         QTest::mouseClick(page.m_btnMoveDown, Qt::LeftButton);
         captions.ClickRow(2);
         QTest::mouseClick(page.m_btnRemove, Qt::LeftButton);
@@ -143,7 +137,8 @@ class CEndToEndTest : public QObject {
         QCOMPARE(f.Sheet().m_pageAddresses.m_editDest->text(), dest);
         f.Next();
         QCOMPARE(f.Sheet().m_pageTitles.m_editTitle->text(), QStringLiteral("Summer holiday"));
-        Retype(f.Sheet().m_pageTitles.m_editTitle, QStringLiteral("Summer holiday, again"));
+        CWizardFixture::Retype(f.Sheet().m_pageTitles.m_editTitle,
+                               QStringLiteral("Summer holiday, again"));
         for (int page : {kPageColors, kPageImageSettings, kPageNames, kPageCaptions, kPageReady,
                          kPageProgress}) {
             f.Next();

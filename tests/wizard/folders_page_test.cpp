@@ -12,14 +12,6 @@
 
 namespace {
 
-void Type(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-    CWizardFixture::Settle();
-}
-
 void StartOnFolders(CWizardFixture& f) {
     f.MakeStyle(QStringLiteral("###Classic"));
     f.Start();
@@ -57,8 +49,8 @@ class CFoldersPageTest : public QObject {
         QVERIFY(page.m_editSource->text().isEmpty());
         QVERIFY(page.m_editDest->text().isEmpty());
         QVERIFY(!f.NextEnabled());
-        Type(page.m_editSource, source);
-        Type(page.m_editDest, dest);
+        CWizardFixture::Retype(page.m_editSource, source);
+        CWizardFixture::Retype(page.m_editDest, dest);
         QVERIFY(f.BackEnabled());
         QCOMPARE(f.NextEnabled(), next);
         QCOMPARE(FromSetting(f.App().m_strSourceFolder), source);
@@ -69,8 +61,8 @@ class CFoldersPageTest : public QObject {
         CWizardFixture f;
         StartOnFolders(f);
         CAlbumateAddresses& page = f.Sheet().m_pageAddresses;
-        Type(page.m_editDest, QStringLiteral("/elsewhere"));
-        Type(page.m_editSource, QStringLiteral("/photos"));
+        CWizardFixture::Retype(page.m_editDest, QStringLiteral("/elsewhere"));
+        CWizardFixture::Retype(page.m_editSource, QStringLiteral("/photos"));
         CWizardFixture::Click(page.m_checkUseSource);
         f.Settle();
         QCOMPARE(page.m_editDest->text(), QStringLiteral("/photos"));
@@ -127,8 +119,8 @@ class CFoldersPageTest : public QObject {
         CWizardFixture::MakeImage(f.Work(QStringLiteral("photo.jpg")), 4, 4);
         StartOnFolders(f);
         CAlbumateAddresses& page = f.Sheet().m_pageAddresses;
-        Type(page.m_editSource, f.Work(source));
-        Type(page.m_editDest, f.Work(dest));
+        CWizardFixture::Retype(page.m_editSource, f.Work(source));
+        CWizardFixture::Retype(page.m_editDest, f.Work(dest));
         if (answer)
             f.m_queueAnswers.push_back(QMessageBox::StandardButton(answer));
         f.Next();
@@ -151,7 +143,7 @@ class CFoldersPageTest : public QObject {
         CWizardFixture f;
         StartOnFolders(f);
         CAlbumateAddresses& page = f.Sheet().m_pageAddresses;
-        Type(page.m_editSource, QStringLiteral("/no/such/source/"));
+        CWizardFixture::Retype(page.m_editSource, QStringLiteral("/no/such/source/"));
         CWizardFixture::Click(page.m_checkUseSource);
         f.Back();
         QCOMPARE(f.ActivePage(), int(kPageStyle));
@@ -170,7 +162,8 @@ class CFoldersPageTest : public QObject {
     void CancelStoresNothing() {
         CWizardFixture f;
         StartOnFolders(f);
-        Type(f.Sheet().m_pageAddresses.m_editSource, QStringLiteral("/typed/then/cancelled"));
+        CWizardFixture::Retype(f.Sheet().m_pageAddresses.m_editSource,
+                               QStringLiteral("/typed/then/cancelled"));
         QTest::mouseClick(f.Sheet().CancelButton(), Qt::LeftButton);
         QVERIFY(!f.Sheet().isVisible());
         f.Restart();

@@ -9,16 +9,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-namespace {
-
-void Retype(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-}
-
-} // namespace
+namespace {} // namespace
 
 class CImageSettingsNamesTest : public QObject {
     Q_OBJECT
@@ -51,11 +42,11 @@ class CImageSettingsNamesTest : public QObject {
         f.App().m_strDestFolder = "/gallery";
         f.ShowPage(kPageImageSettings);
         CAlbumateImageSettings& page = f.Sheet().m_pageImageSettings;
-        Retype(page.m_editQuality, QStringLiteral("42"));
+        CWizardFixture::Retype(page.m_editQuality, QStringLiteral("42"));
         for (QChar c : clicks)
             CWizardFixture::Click(c == 'g' ? page.m_radioGif : page.m_radioJpg);
         if (!typedQuality.isEmpty())
-            Retype(page.m_editQuality, typedQuality);
+            CWizardFixture::Retype(page.m_editQuality, typedQuality);
         QCOMPARE(page.m_editQuality->isEnabled(), qualityEnabled);
         f.Next();
         QCOMPARE(f.ActivePage(), int(kPageNames));
@@ -108,7 +99,7 @@ class CImageSettingsNamesTest : public QObject {
         f.ShowPage(kPageImageSettings);
         CAlbumateImageSettings& page = f.Sheet().m_pageImageSettings;
         QLineEdit* edit = field == 0 ? page.m_editThumbWidth : page.m_editQuality;
-        Retype(edit, text);
+        CWizardFixture::Retype(edit, text);
         f.Next();
         QCOMPARE(f.ActivePage(), int(kPageImageSettings));
         QCOMPARE(f.LastMessage(), message);
@@ -185,8 +176,8 @@ class CImageSettingsNamesTest : public QObject {
         QCOMPARE(page.m_editMainPage->text(), QStringLiteral("default.htm"));
         QCOMPARE(page.m_editPrefix->text(), QStringLiteral("sources"));
         QVERIFY(f.NextEnabled() && f.BackEnabled());
-        Retype(page.m_editMainPage, mainPage);
-        Retype(page.m_editPrefix, prefix);
+        CWizardFixture::Retype(page.m_editMainPage, mainPage);
+        CWizardFixture::Retype(page.m_editPrefix, prefix);
         QCOMPARE(page.m_editPrefix->text(), prefix.toLower()); // lower-cased while typing
         f.Next();
         QCOMPARE(f.LastMessage(), message);
@@ -206,7 +197,7 @@ class CImageSettingsNamesTest : public QObject {
         f.Start();
         f.App().m_strDestFolder = ToSetting(f.MakeFolder(QStringLiteral("out")));
         f.ShowPage(kPageNames);
-        Retype(f.Sheet().m_pageNames.m_editMainPage, QStringLiteral("index"));
+        CWizardFixture::Retype(f.Sheet().m_pageNames.m_editMainPage, QStringLiteral("index"));
         f.Back();
         QVERIFY(f.LastMessage().endsWith(QStringLiteral("Press \"Back\" button again.")));
         QCOMPARE(f.ActivePage(), int(kPageNames));

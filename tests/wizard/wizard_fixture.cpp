@@ -116,6 +116,14 @@ void CWizardFixture::Click(QAbstractButton* button) {
     Settle();
 }
 
+void CWizardFixture::Retype(QWidget* edit, const QString& text) {
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+    Settle();
+}
+
 void CWizardFixture::Next() {
     QTest::mouseClick(m_pSheet->NextButton(), Qt::LeftButton);
     Settle();

@@ -39,6 +39,8 @@ class CWizardFixture {
     bool FinishShown() const;
     // Clicks the button, as the user would, and lets the result settle.
     static void Click(QAbstractButton* button);
+    // Replaces what a text box holds by typing, as the user would.
+    static void Retype(QWidget* edit, const QString& text);
     void Next();
     void Back();
     void Finish();

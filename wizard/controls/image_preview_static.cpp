@@ -3,9 +3,9 @@
 
 #include "platform/gdi_sys_colors.h"
 #include "wizard/controls/drawing_surface.h"
+#include "wizard/framework/wait_cursor.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QPainter>
 
 CPreviewPlacement PreviewPlacement(int w, int h, int cw, int ch) {
@@ -31,11 +31,12 @@ CImagePreviewStatic::~CImagePreviewStatic() {
 }
 
 void CImagePreviewStatic::SetImage(const QString& path) {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    m_strImagePath = path;
-    DeleteImage(m_hImage);
-    m_hImage = InitImageFile(path.toStdString().c_str());
-    QGuiApplication::restoreOverrideCursor();
+    {
+        const CWaitCursor wait;
+        m_strImagePath = path;
+        DeleteImage(m_hImage);
+        m_hImage = InitImageFile(path.toStdString().c_str());
+    }
     if (!m_hImage && m_eFailure == BeepOnFailure)
         QApplication::beep();
     update();

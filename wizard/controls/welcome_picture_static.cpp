@@ -79,10 +79,7 @@ void CWelcomePictureStatic::paintEvent(QPaintEvent*) {
     CDrawingSurface surface(qRound(w * ratio), qRound(h * ratio));
     if (!surface.Dc())
         return;
-    if (ratio == 1.0)
-        DrawImage(m_hImage, surface.Dc(), 0, 0, w, h, COLORONCOLOR);
-    else
-        DrawImage(m_hImage, surface.Dc(), 0, 0, surface.Width(), surface.Height(), COLORONCOLOR);
+    DrawImage(m_hImage, surface.Dc(), 0, 0, surface.Width(), surface.Height(), COLORONCOLOR);
     QImage image = surface.ToImage();
     image.setDevicePixelRatio(ratio);
     QPainter(this).drawImage(0, 0, image);

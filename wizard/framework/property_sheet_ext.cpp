@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QThread>
 #include <QVBoxLayout>
 
 CPropertySheetExt::CPropertySheetExt(const QString& caption, QWidget* parent, int startPage)
@@ -129,11 +128,6 @@ void CPropertySheetExt::OnFinish() {
 }
 
 void CPropertySheetExt::PressButton(int button) {
-    if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(
-            this, [this, button] { PressButton(button); }, Qt::BlockingQueuedConnection);
-        return;
-    }
     switch (button) {
     case PSBTN_BACK:
         return OnBack();

@@ -41,7 +41,7 @@ class CPropertySheetExt : public QDialog {
     void SetWizardButtons(DWORD flags);
     // Leaves the current page (which may refuse) and activates the page with that index.
     BOOL SetActivePage(int index);
-    // As if the user pressed the button; from another thread it waits until it was done.
+    // As if the user pressed the button.
     void PressButton(int button);
 
     // The program's help; F1 reaches it through the active page's WinHelp.

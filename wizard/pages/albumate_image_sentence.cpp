@@ -10,6 +10,7 @@
 #include "wizard/controls/image_preview_static.h"
 #include "wizard/framework/limited_text_edit.h"
 #include "wizard/framework/message_box.h"
+#include "wizard/framework/wait_cursor.h"
 #include "wizard/pages/add_text_tool_dlg.h"
 #include "wizard/pages/stored_texts.h"
 
@@ -56,14 +57,6 @@ QString Lookup(const CCaptionMap& map, const std::string& key) {
     return found == map.end() ? QString() : FromSetting(found->second);
 }
 
-class CWaitCursor {
-  public:
-    CWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    CWaitCursor(const CWaitCursor&) = delete;
-    CWaitCursor& operator=(const CWaitCursor&) = delete;
-};
-
 // Sets a flag for the life of a scope.
 class CFlagScope {
   public:
@@ -75,10 +68,6 @@ class CFlagScope {
   private:
     bool& m_rFlag;
 };
-
-std::string CommentsFilePath() {
-    return JoinPath(CAlbumateApp::Get().m_strDestFolder, g_strCommentsFileName);
-}
 
 } // namespace
 
@@ -492,7 +481,7 @@ bool CAlbumateImageSentence::SaveComments() {
     }
     // A file that cannot be written is not reported; the maps then keep the texts, so that
     // the run still shows what was typed.
-    if (!::SaveComments(CommentsFilePath(), sheet.m_mapDescriptions, sheet.m_mapTooltips))
+    if (!sheet.SaveCaptions())
         return false;
     sheet.m_mapDescriptions.clear();
     sheet.m_mapTooltips.clear();
@@ -500,8 +489,7 @@ bool CAlbumateImageSentence::SaveComments() {
 }
 
 void CAlbumateImageSentence::LoadComments() {
-    CAlbumateSheet& sheet = AlbumateSheetOf(*this);
-    ::LoadComments(CommentsFilePath(), sheet.m_mapDescriptions, sheet.m_mapTooltips);
+    AlbumateSheetOf(*this).LoadCaptions();
 }
 
 int CAlbumateImageSentence::OnWizardBack() {
