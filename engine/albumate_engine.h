@@ -90,11 +90,12 @@ class CAlbumateEngine {
     bool WritePage(const std::string& path, const CPageText& text);
 
     CAlbumateSettings& m_settings;
-    std::vector<IMAGEENTRY> m_arrImages;       // publication order
-    CCaptionMap m_mapDescriptions;             // image key -> caption
-    CCaptionMap m_mapTooltips;                 // image key -> tooltip
-    std::vector<std::string> m_arrFailedFiles; // files the last run could not copy or write
-    int m_nConversionThreads = 0;              // pictures converted at once; 0: one per core
+    std::vector<IMAGEENTRY> m_arrImages;        // publication order
+    CCaptionMap m_mapDescriptions;              // image key -> caption
+    CCaptionMap m_mapTooltips;                  // image key -> tooltip
+    std::vector<std::string> m_arrFailedFiles;  // files the last run could not copy or write
+    std::vector<std::string> m_arrSkippedFiles; // sources the last run could not open as pictures
+    int m_nConversionThreads = 0;               // pictures converted at once; 0: one per core
 
   private:
     // Thrown by StopPoint and caught by RunPublication, so that the steps and the layouts

@@ -20,6 +20,7 @@ class CFileDescriptor {
     ~CFileDescriptor() { Close(); }
     int Get() const { return m_fd; }
     bool Valid() const { return m_fd >= 0; }
+    void Release() { m_fd = -1; }
     // Closing reports the deferred write errors some file systems keep until then.
     bool Close() {
         if (m_fd < 0)
@@ -53,11 +54,25 @@ int OpenForWriting(const std::string& path) {
 
 } // namespace
 
-bool ReadWholeFile(const std::string& path, std::string& text) {
-    text.clear();
-    CFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+int OpenRegularFile(const std::string& path) {
+    // O_NONBLOCK keeps the open itself from waiting for a FIFO's writer.
+    CFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat st {};
     if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    const int flags = ::fcntl(fd.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return -1;
+    const int result = fd.Get();
+    fd.Release();
+    return result;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text) {
+    text.clear();
+    CFileDescriptor fd(OpenRegularFile(path));
+    struct stat st {};
+    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0)
         return false;
     text.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[1 << 16];
@@ -89,9 +104,8 @@ bool WriteWholeFile(const std::string& path, std::initializer_list<std::string_v
 }
 
 bool CopyFileReplace(const std::string& from, const std::string& to) {
-    CFileDescriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat st {};
-    if (!in.Valid() || ::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+    CFileDescriptor in(OpenRegularFile(from));
+    if (!in.Valid())
         return false;
     // Truncating the target first would destroy the source when both are one file.
     if (SameFile(from, to))

@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+// Opens a regular file for reading without blocking on what is not one (a FIFO, a device):
+// the descriptor (close-on-exec, blocking reads) or -1 when path names no regular file.
+int OpenRegularFile(const std::string& path);
+
 // Reads the whole file into `text`; false (and `text` empty) when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& text);
 
