@@ -7,6 +7,8 @@
 #include "engine/style_folders.h"
 #include "platform/fs_paths.h"
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <optional>
 #include <unistd.h>
@@ -37,6 +39,30 @@ std::vector<std::string> MissingFolders(const std::string& path) {
             break;
     }
     return missing;
+}
+
+// Names the file system would refuse, found before anything is created: creating the
+// folders of a destination whose last name is too long would leave its parents behind.
+bool NameTooLong(const std::string& destFolder, const CAlbumateSettings& s, std::string& error) {
+    for (const auto& part : std::filesystem::path(destFolder))
+        if (part.native().size() > NAME_MAX) {
+            error = "a name in the destination is too long: " + part.native();
+            return true;
+        }
+    // Room for the numbers a taken name gets ("[123]").
+    constexpr std::size_t kNumberRoom = 12;
+    for (const std::string* name : {&s.m_strMainPageName, &s.m_strFolderPrefix})
+        if (name->size() + kNumberRoom > NAME_MAX) {
+            error = "name too long: " + *name;
+            return true;
+        }
+    // The longest path the publication makes: a picture in the pages folder.
+    const std::size_t longest = destFolder.size() + s.m_strFolderPrefix.size() + NAME_MAX + 2;
+    if (longest >= PATH_MAX) {
+        error = "the destination path is too long: " + destFolder;
+        return true;
+    }
+    return false;
 }
 
 int ListStylesTo(const std::string& programFolder, std::ostream& out) {
@@ -90,6 +116,8 @@ std::optional<CAlbumateSettings> CheckInput(const CPublishOptions& options,
     CleanFolderPrefix(s.m_strFolderPrefix);
     if (s.m_strFolderPrefix.empty())
         s.m_strFolderPrefix = "sources";
+    if (NameTooLong(s.m_strDestFolder, s, error))
+        return std::nullopt;
     return s;
 }
 
@@ -120,27 +148,52 @@ int RunPublisher(const CPublishOptions& options, const std::string& programFolde
 
     CConsolePublisher publisher(*settings, err, barWidth);
     publisher.m_nConversionThreads = options.m_nThreads;
-    switch (publisher.RunWholePublication(stop)) {
-    case ERunResult::kComplete:
-        break;
-    case ERunResult::kStopped:
+    const ERunResult result = publisher.RunWholePublication(stop);
+    if (result != ERunResult::kComplete) {
         // The run took its own files away; the folders made for it go too while empty, and
         // rmdir never follows a link.
         for (const std::string& folder : madeFolders)
             ::rmdir(folder.c_str());
         publisher.EndProgressLine();
+    }
+    switch (result) {
+    case ERunResult::kComplete:
+        break;
+    case ERunResult::kStopped:
         err << kProgram << "stopped; the unfinished publication was removed\n";
         return kExitStopped;
+    case ERunResult::kSourceUnreadable:
+        err << kProgram << "cannot read the source folder " << settings->m_strSourceFolder << '\n';
+        return kExitFailure;
     case ERunResult::kNoPagesFolder:
         err << kProgram << "cannot create the pages folder " << settings->m_strPagesFolder << '\n';
         return kExitFailure;
+    case ERunResult::kNoMainPage:
+        err << kProgram << "cannot create the main page " << settings->m_strMainPagePath << '\n';
+        return kExitFailure;
     }
 
+    for (const std::string& source : publisher.m_arrSkippedFiles)
+        err << kProgram << SkippedFileWarning(source) << '\n';
     for (const std::string& path : publisher.m_arrFailedFiles)
         err << kProgram << "could not write " << path << '\n';
-    if (IsFile(settings->m_strMainPagePath))
-        out << settings->m_strMainPagePath << '\n';
-    else
-        err << kProgram << "no main page was written: the style has no main page template\n";
-    return publisher.m_arrFailedFiles.empty() ? kExitOk : kExitFailure;
+    const std::string& mainPage = settings->m_strMainPagePath;
+    if (IsFile(mainPage)) {
+        out << mainPage << '\n';
+        return publisher.m_arrFailedFiles.empty() ? kExitOk : kExitFailure;
+    }
+    // A main page that could not be written was named above.
+    const auto& failed = publisher.m_arrFailedFiles;
+    if (std::find(failed.begin(), failed.end(), mainPage) == failed.end()) {
+        if (publisher.m_nTemplatesUsed == 0)
+            err << kProgram << "no main page was written: the style has no page templates: "
+                << settings->m_strStyleFolder << '\n';
+        else
+            err << kProgram << "no main page was written: the style has no main page template\n";
+    }
+    return kExitFailure;
+}
+
+std::string SkippedFileWarning(const std::string& source) {
+    return "skipped " + std::string(FileNamePart(source)) + ": not a picture this program reads";
 }

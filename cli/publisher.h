@@ -9,7 +9,9 @@
 #include <string>
 
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;  // some file could not be written
+// Some file could not be written, the source folder could not be read, or no main page was
+// written. Pictures that could not be read are warnings, not failures.
+inline constexpr int kExitFailure = 1;
 inline constexpr int kExitBadInput = 2; // bad command line or input; nothing was written
 // Stopped on request; the unfinished publication was taken away. The program exits with
 // 128 plus the number of the signal that asked, 130 for SIGINT.
@@ -20,3 +22,6 @@ inline constexpr int kExitStopped = 130;
 // draws a progress bar of that many columns. Returns the exit status.
 int RunPublisher(const CPublishOptions& options, const std::string& programFolder,
                  std::ostream& out, std::ostream& err, int barWidth, const CStopRequest& stop);
+
+// The warning line for a source that could not be opened as a picture.
+std::string SkippedFileWarning(const std::string& source);

@@ -2,6 +2,7 @@
 #include "engine/albumate_engine.h"
 
 #include "engine/conversion_plan.h"
+#include "engine/style_folders.h"
 #include "engine/text_case.h"
 #include "platform/fs_files.h"
 #include "platform/fs_listing.h"
@@ -34,24 +35,34 @@ bool HasImageExtension(std::string_view path) {
 
 void CAlbumateEngine::ReportProgress(int, int, const std::string&) {}
 
-void CAlbumateEngine::ScanSourceFolder() {
+CAlbumateEngine::~CAlbumateEngine() {
+    m_mainPagePlaceholder.RemoveAll();
+}
+
+bool CAlbumateEngine::ScanSourceFolder() {
     m_arrImages.clear();
-    for (const CFolderEntry& entry : ListFolder(m_settings.m_strSourceFolder, "*.*")) {
+    bool readable = false;
+    for (const CFolderEntry& entry : ListFolder(m_settings.m_strSourceFolder, "*.*", readable)) {
         if (entry.m_bFolder || entry.m_strName.starts_with(kThumbnailPrefix))
             continue;
         if (HasImageExtension(entry.m_strPath))
             m_arrImages.push_back({entry.m_strPath, LowerAscii(entry.m_strPath)});
     }
+    if (!readable)
+        m_arrImages.clear();
+    return readable;
 }
 
 void CAlbumateEngine::CopyStyleResources() {
-    for (const CFolderEntry& entry : ListFolder(m_settings.m_strStyleFolder, "*")) {
+    const std::string& style = m_settings.m_strStyleFolder;
+    for (const CFolderEntry& entry : ListFolder(style, "*")) {
         StopPoint();
-        if (entry.m_bFolder)
+        // Folders, FIFOs, devices and links out of the style are passed over.
+        const std::string source = StyleFileSource(style, entry.m_strPath);
+        if (source.empty())
             continue;
         std::string target = JoinPath(m_settings.m_strPagesFolder, entry.m_strName);
-        if (!m_createdOutput.Write(target,
-                                   [&] { return CopyFileReplace(entry.m_strPath, target); }))
+        if (!m_createdOutput.Write(target, [&] { return CopyFileReplace(source, target); }))
             NoteFailure(target);
     }
 }
@@ -71,6 +82,7 @@ bool CAlbumateEngine::SaveCaptions() const {
 ERunResult CAlbumateEngine::RunPublication(const CStopRequest& stop) {
     m_arrFailedFiles.clear();
     m_strCopiedBackground.clear();
+    m_nTemplatesUsed = 0;
     m_pStopRequest = &stop;
     // Whatever ends the run, the steps called alone afterwards see no request.
     struct CRestore {
@@ -90,22 +102,38 @@ ERunResult CAlbumateEngine::RunPublication(const CStopRequest& stop) {
         ReportProgress(60, 100, "Image peraring ...");
         GeneratePages();
         ReportProgress(100, 100, "Publication complete");
-        // A complete publication is never taken away again.
+        // A complete publication is never taken away again; a placeholder no main page
+        // replaced is no page of it.
+        m_mainPagePlaceholder.RemoveAll();
         m_createdOutput.Clear();
         return ERunResult::kComplete;
     } catch (const CRunStopped&) {
-        m_createdOutput.RemoveAll();
+        RemoveCreatedOutput();
         return ERunResult::kStopped;
     }
+}
+
+void CAlbumateEngine::RemoveCreatedOutput() {
+    m_createdOutput.RemoveAll();
+    m_mainPagePlaceholder.Clear();
+    m_strReservedMainPage.clear();
 }
 
 ERunResult CAlbumateEngine::RunWholePublication(const CStopRequest& stop) {
     if (stop.Requested())
         return ERunResult::kStopped;
+    // Scanned first, so that a source that cannot be read leaves nothing behind.
+    if (!ScanSourceFolder())
+        return ERunResult::kSourceUnreadable;
     PrepareOutputFolders();
-    if (!IsFolder(m_settings.m_strPagesFolder))
+    if (!IsFolder(m_settings.m_strPagesFolder)) {
+        RemoveCreatedOutput();
         return ERunResult::kNoPagesFolder;
-    ScanSourceFolder();
+    }
+    if (m_strReservedMainPage.empty()) {
+        RemoveCreatedOutput();
+        return ERunResult::kNoMainPage;
+    }
     LoadCaptions();
     return RunPublication(stop);
 }

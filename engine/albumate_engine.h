@@ -27,12 +27,18 @@ enum class ERunResult {
     kComplete,      // every step ran; the publication stays
     kStopped,       // a stop request ended it; the files and folder it created are removed
     kNoPagesFolder, // RunWholePublication only: the pages folder could not be created
+    // RunWholePublication only, and nothing was created: the source folder could not be
+    // listed (a folder with no pictures runs as usual), or the main page name could not be
+    // taken.
+    kSourceUnreadable,
+    kNoMainPage,
 };
 
 class CAlbumateEngine {
   public:
     explicit CAlbumateEngine(CAlbumateSettings& settings) : m_settings(settings) {}
-    virtual ~CAlbumateEngine() = default;
+    // Gives back a main page name reserved for a run that never came.
+    virtual ~CAlbumateEngine();
     CAlbumateEngine(const CAlbumateEngine&) = delete;
     CAlbumateEngine& operator=(const CAlbumateEngine&) = delete;
 
@@ -40,11 +46,15 @@ class CAlbumateEngine {
     // then the status text. The engine reports from the thread that runs it.
     virtual void ReportProgress(int position, int range, const std::string& text);
 
-    // Fills m_arrImages from the files directly in the source folder (listing order).
-    void ScanSourceFolder();
+    // Fills m_arrImages from the files directly in the source folder (listing order); false
+    // when the folder could not be listed (the list is then empty).
+    bool ScanSourceFolder();
 
-    // Chooses and creates a pages folder and a main page name not taken in the destination,
-    // and fixes the page extension.
+    // Chooses a pages folder and a main page name not taken in the destination and takes
+    // both at once, so that publishers running side by side never share one: the folder is
+    // created, and the main page name is held by a complete placeholder page until the run
+    // writes the real one. Fixes the page extension. A placeholder an earlier call left
+    // unused is removed first.
     void PrepareOutputFolders();
     // The first of path, name[1], name[2] ... (base[i].ext when the name has an extension)
     // that names no existing entry.
@@ -86,7 +96,8 @@ class CAlbumateEngine {
     // Reads and removes "<IMAGESPERINDEX:n>"; -1 when there is none.
     static int ParseImagesPerIndex(CPageText& text);
     static std::uintmax_t GetFileLength(const std::string& path);
-    // Creates or empties the file and writes the text; false when it cannot.
+    // Writes the text as the file at path, replacing what is there; false when it cannot.
+    // The main page is written over only the placeholder this engine reserved for it.
     bool WritePage(const std::string& path, const CPageText& text);
 
     CAlbumateSettings& m_settings;
@@ -96,6 +107,7 @@ class CAlbumateEngine {
     std::vector<std::string> m_arrFailedFiles;  // files the last run could not copy or write
     std::vector<std::string> m_arrSkippedFiles; // sources the last run could not open as pictures
     int m_nConversionThreads = 0;               // pictures converted at once; 0: one per core
+    int m_nTemplatesUsed = 0;                   // templates the last run generated pages from
 
   private:
     // Thrown by StopPoint and caught by RunPublication, so that the steps and the layouts
@@ -159,7 +171,13 @@ class CAlbumateEngine {
     // The stop request of the run in progress; outside a run, one that is never made.
     const CStopRequest m_noStopRequest;
     const CStopRequest* m_pStopRequest = &m_noStopRequest;
-    // The pages folder PrepareOutputFolders created and the files the run created since,
-    // until the run completes.
+    // Removes what this publication created, the reserved main page included.
+    void RemoveCreatedOutput();
+
+    // The pages folder PrepareOutputFolders created, the main page it reserved and the files
+    // the run created since, until the run completes.
     CCreatedFiles m_createdOutput;
+    // The main page name PrepareOutputFolders took, and its placeholder while it is one.
+    std::string m_strReservedMainPage;
+    CCreatedFiles m_mainPagePlaceholder;
 };

@@ -37,17 +37,20 @@ std::string DecodeLine(std::string_view line) {
     return text;
 }
 
-// Reads the next line of any length without its trailing CR and LF characters; false at the
-// end of the text.
+// Reads the next line of any length without its line end; a line ends at CR LF, a lone LF
+// or a lone CR, whichever writer made the file. False at the end of the text.
 bool NextLine(std::string_view text, std::size_t& pos, std::string_view& line) {
     if (pos >= text.size())
         return false;
-    std::size_t end = text.find('\n', pos);
-    std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-    line = text.substr(pos, next - pos);
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
-        line.remove_suffix(1);
-    pos = next;
+    std::size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos)
+        end = text.size();
+    line = text.substr(pos, end - pos);
+    pos = end;
+    if (pos < text.size() && text[pos] == '\r')
+        ++pos;
+    if (pos < text.size() && text[pos] == '\n')
+        ++pos;
     return true;
 }
 

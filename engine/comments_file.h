@@ -4,6 +4,9 @@
 // Records of three CR LF-ended lines: the image key, the caption, the tooltip. In the caption
 // and tooltip a CR is written as the byte 16 and an LF as the byte 17, so each stays one line;
 // the caption's double quotes are written as "&quot;" (and are not turned back on reading).
+// Lines read may end with CR LF, LF or CR alone. The file is only ever opened as a regular
+// file, and written by replacing it whole: a FIFO or a link of that name is never waited on
+// or written through.
 
 #include <map>
 #include <string>

@@ -54,6 +54,7 @@ int CAlbumateEngine::GeneratePages() {
                 if (entry.m_strPath == m_strCopiedBackground)
                     m_strCopiedBackground.clear();
                 RemoveFile(entry.m_strPath);
+                ++m_nTemplatesUsed;
                 GenerateSection(text, layout, column - 1);
                 break;
             }

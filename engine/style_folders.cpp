@@ -3,11 +3,21 @@
 
 #include "platform/fs_listing.h"
 
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+
 namespace {
 
 std::string_view NameLessExtension(std::string_view name) {
     std::size_t dot = name.rfind('.');
     return dot == std::string_view::npos ? name : name.substr(0, dot);
+}
+
+// The path with every link resolved; empty when it leads nowhere.
+std::string RealPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
 }
 
 } // namespace
@@ -32,7 +42,22 @@ std::vector<CStyleFolder> ListStyles(const std::string& programFolder) {
 std::string FindStyleBackground(const std::string& styleFolder) {
     // A folder named like a background is no picture to show.
     for (const CFolderEntry& entry : ListFolder(styleFolder, "background.*"))
-        if (!entry.m_bFolder)
+        if (!StyleFileSource(styleFolder, entry.m_strPath).empty())
             return entry.m_strPath;
     return {};
+}
+
+std::string StyleFileSource(const std::string& styleFolder, const std::string& entryPath) {
+    struct stat st {};
+    if (::lstat(entryPath.c_str(), &st) != 0)
+        return {};
+    if (S_ISREG(st.st_mode))
+        return entryPath;
+    if (!S_ISLNK(st.st_mode))
+        return {};
+    const std::string target = RealPath(entryPath), folder = RealPath(styleFolder);
+    if (target.empty() || folder.empty() || !target.starts_with(folder + "/") ||
+        ::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return target;
 }

@@ -22,6 +22,12 @@ std::string StyleShownName(std::string_view folderName);
 // The style folders directly in `programFolder`, in listing order.
 std::vector<CStyleFolder> ListStyles(const std::string& programFolder);
 
-// The style's default background: the full path of the first file matching "background.*"
-// in the style folder, or empty when there is none.
+// What a style folder's entry may put into a publication: the entry's own path when it is a
+// regular file, the file a link leads to when that is a regular file inside the style
+// folder; empty for anything else (folders, FIFOs, devices, sockets, links that lead out of
+// the style folder or nowhere), so that a style never publishes a file from elsewhere.
+std::string StyleFileSource(const std::string& styleFolder, const std::string& entryPath);
+
+// The style's default background: the full path of the first entry matching "background.*"
+// in the style folder that StyleFileSource lets out, or empty when there is none.
 std::string FindStyleBackground(const std::string& styleFolder);

@@ -74,7 +74,11 @@ std::uintmax_t CAlbumateEngine::GetFileLength(const std::string& path) {
 bool CAlbumateEngine::WritePage(const std::string& path, const CPageText& text) {
     if (path == m_strCopiedBackground)
         m_strCopiedBackground.clear();
+    // Another publisher may hold the main page's name when this engine reserved none.
+    const bool mayReplace = path != m_settings.m_strMainPagePath || path == m_strReservedMainPage;
     return m_createdOutput.Write(path, [&] {
-        return WriteWholeFile(path, {text.Head(), text.Tail()});
+        if (mayReplace)
+            return WriteWholeFile(path, {text.Head(), text.Tail()});
+        return CreateNewFile(path, {text.Head(), text.Tail()}) == ECreateResult::kCreated;
     });
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/fs_files.h"
 
+#include "platform/fs_atomic_file.h"
 #include "platform/fs_paths.h"
 
 #include <cerrno>
@@ -48,8 +49,16 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-int OpenForWriting(const std::string& path) {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+// The parts written into a fresh temporary beside path; null when that fails.
+std::unique_ptr<CAtomicFile> WriteTemporary(const std::string& path,
+                                            std::initializer_list<std::string_view> parts) {
+    std::unique_ptr<CAtomicFile> file = CAtomicFile::Create(path);
+    if (!file)
+        return nullptr;
+    for (std::string_view part : parts)
+        if (!WriteAll(file->Fd(), part.data(), part.size()))
+            return nullptr;
+    return file;
 }
 
 } // namespace
@@ -91,45 +100,48 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
 }
 
 bool WriteWholeFile(const std::string& path, std::initializer_list<std::string_view> parts) {
-    CFileDescriptor fd(OpenForWriting(path));
-    if (!fd.Valid())
-        return false;
-    bool ok = true;
-    for (std::string_view part : parts)
-        ok = ok && WriteAll(fd.Get(), part.data(), part.size());
-    ok = fd.Close() && ok;
-    if (!ok)
-        RemoveFile(path);
-    return ok;
+    std::unique_ptr<CAtomicFile> file = WriteTemporary(path, parts);
+    return file && file->Commit(true);
 }
 
 bool CopyFileReplace(const std::string& from, const std::string& to) {
     CFileDescriptor in(OpenRegularFile(from));
     if (!in.Valid())
         return false;
-    // Truncating the target first would destroy the source when both are one file.
+    // Replacing the target would take the source away when both are one file.
     if (SameFile(from, to))
         return true;
-    CFileDescriptor out(OpenForWriting(to));
-    if (!out.Valid())
+    std::unique_ptr<CAtomicFile> out = CAtomicFile::Create(to);
+    if (!out)
         return false;
     std::vector<char> buffer(1 << 18);
-    bool ok = true;
     for (;;) {
         ssize_t n = ::read(in.Get(), buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            ok = n == 0;
+        if (n < 0)
+            return false;
+        if (n == 0)
             break;
-        }
-        if (!WriteAll(out.Get(), buffer.data(), static_cast<std::size_t>(n))) {
-            ok = false;
-            break;
-        }
+        if (!WriteAll(out->Fd(), buffer.data(), static_cast<std::size_t>(n)))
+            return false;
     }
-    ok = out.Close() && ok;
-    if (!ok)
-        RemoveFile(to);
-    return ok;
+    return out->Commit(true);
+}
+
+ECreateResult CreateNewFile(const std::string& path,
+                            std::initializer_list<std::string_view> parts) {
+    // Written in full before it gets its name, so the name never shows a partial file.
+    std::unique_ptr<CAtomicFile> file = WriteTemporary(path, parts);
+    if (!file)
+        return ECreateResult::kFailed;
+    if (file->Commit(false))
+        return ECreateResult::kCreated;
+    return errno == EEXIST ? ECreateResult::kTaken : ECreateResult::kFailed;
+}
+
+ECreateResult CreateNewFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0777) == 0)
+        return ECreateResult::kCreated;
+    return errno == EEXIST ? ECreateResult::kTaken : ECreateResult::kFailed;
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Whole-file reads, writes and copies. A write or copy that fails half-way removes the
-// partial file, so a failure never leaves a truncated file behind.
+// Whole-file reads, writes and copies, and names taken exclusively. Every write goes to a
+// temporary file in the target's folder that is renamed onto the target once complete: the
+// target's name only ever names a whole file, a failure or a kill never leaves a truncated
+// one, and a link or FIFO at the target is replaced, never written through.
 
 #include <initializer_list>
 #include <string>
@@ -14,10 +16,22 @@ int OpenRegularFile(const std::string& path);
 // Reads the whole file into `text`; false (and `text` empty) when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& text);
 
-// Creates the file, or empties an existing one, and writes the parts one after the other.
-// False when the file cannot be created or written.
+// Writes the parts one after the other as the file at path, replacing what is there.
+// False when the file cannot be written; what was there is then left as it was.
 bool WriteWholeFile(const std::string& path, std::initializer_list<std::string_view> parts);
 
 // Copies a regular file, replacing `to` when it exists. Copying a file onto itself is a
 // success that changes nothing. False when `from` cannot be read or `to` cannot be written.
 bool CopyFileReplace(const std::string& from, const std::string& to);
+
+enum class ECreateResult {
+    kCreated, // the name was free and is now this call's
+    kTaken,   // something (a file, folder or link, even a dangling one) has the name
+    kFailed,  // the name could not be created for another reason
+};
+
+// Takes the name for a complete file holding the parts, only when nothing has it: of two
+// callers at once, exactly one gets kCreated.
+ECreateResult CreateNewFile(const std::string& path, std::initializer_list<std::string_view> parts);
+// Takes the name for a new empty folder, only when nothing has it.
+ECreateResult CreateNewFolder(const std::string& path);

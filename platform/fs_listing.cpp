@@ -102,8 +102,15 @@ bool NaturalLess(std::string_view a, std::string_view b) {
 }
 
 std::vector<CFolderEntry> ListFolder(const std::string& folder, std::string_view pattern) {
+    bool readable = true;
+    return ListFolder(folder, pattern, readable);
+}
+
+std::vector<CFolderEntry> ListFolder(const std::string& folder, std::string_view pattern,
+                                     bool& readable) {
     namespace fs = std::filesystem;
     std::vector<CFolderEntry> entries;
+    readable = false;
     if (folder.empty())
         return entries; // no folder given: nothing, rather than the working folder
     std::error_code ec;
@@ -116,6 +123,7 @@ std::vector<CFolderEntry> ListFolder(const std::string& folder, std::string_view
         bool isFolder = it->is_directory(statError);
         entries.push_back({name, JoinPath(folder, name), isFolder});
     }
+    readable = !ec;
     std::sort(entries.begin(), entries.end(), [](const CFolderEntry& a, const CFolderEntry& b) {
         return NaturalLess(a.m_strName, b.m_strName);
     });

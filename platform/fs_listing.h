@@ -17,6 +17,10 @@ struct CFolderEntry {
 // NaturalLess. An empty folder path, or a folder that does not exist or cannot be read,
 // gives an empty list.
 std::vector<CFolderEntry> ListFolder(const std::string& folder, std::string_view pattern);
+// The same, telling a folder that cannot be listed (missing, not a folder, no permission,
+// an error part-way) from an empty one: `readable` becomes false for those.
+std::vector<CFolderEntry> ListFolder(const std::string& folder, std::string_view pattern,
+                                     bool& readable);
 
 // The finder's pattern rules: "*" matches any run of characters, "?" exactly one, letters
 // match either case; "*" and "*.*" match every name, and a pattern ending in ".*" also

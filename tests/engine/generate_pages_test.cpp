@@ -28,11 +28,12 @@ TEST_F(GeneratePages, TemplatesWithoutASectionAreLeftAlone) {
     Template("b.html", text);
     Template("plain.htm", "no tags");
     Template("notes.txt", "<MAIN-INDEX-PAGE><MAIN>");
+    const std::string reservation = MainPage();
     m_engine.GeneratePages();
     EXPECT_EQ(Page("b.html"), text);
     EXPECT_EQ(Page("plain.htm"), "no tags");
     EXPECT_EQ(Page("notes.txt"), "<MAIN-INDEX-PAGE><MAIN>") << "only *.htm* names are templates";
-    EXPECT_FALSE(Exists(m_settings.m_strMainPagePath));
+    EXPECT_EQ(MainPage(), reservation) << "no main page is written over the reservation";
 }
 
 TEST_F(GeneratePages, CrLfBecomesLfAndTheLaterTemplateWins) {

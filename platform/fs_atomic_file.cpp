@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "rastella/kit/encode/atomic_file.h"
+#include "platform/fs_atomic_file.h"
+
+#include "platform/fs_files.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -16,7 +18,7 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string RandomSuffix() {
+std::string RandomPart() {
     thread_local std::mt19937_64 generator{std::random_device{}()};
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(generator()));
@@ -43,9 +45,10 @@ std::unique_ptr<CAtomicFile> CAtomicFile::Create(const std::string& target) {
         return nullptr;
     const std::string folder = FolderOf(target);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        std::string temp = folder + "/.rastella-" + RandomSuffix() + ".tmp";
+        std::string temp =
+            folder + "/" + std::string(kTempPrefix) + RandomPart() + std::string(kTempSuffix);
         // 0666 lets the process's umask decide, as for any file the user saves.
-        const int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0)
             return std::unique_ptr<CAtomicFile>(new CAtomicFile(target, std::move(temp), fd));
         if (errno != EEXIST)
@@ -62,7 +65,7 @@ CAtomicFile::~CAtomicFile() {
 }
 
 bool CAtomicFile::CopyContentsOf(const std::string& path) {
-    const int source = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int source = OpenRegularFile(path);
     if (source < 0)
         return false;
     bool ok = true;

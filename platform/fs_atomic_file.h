@@ -2,10 +2,16 @@
 #pragma once
 // Writes a file so that its name only ever names a complete file: the data goes to a fresh
 // temporary file in the target's folder, which is renamed onto the target when everything is
-// written. A temporary that is not committed is removed.
+// written. A temporary that is not committed is removed. One killed before it could remove
+// its temporary leaves a hidden ".galvista-<random>.tmp": no source scan takes it for a
+// picture, no template listing for a page, and nothing ever opens it again.
 
 #include <memory>
 #include <string>
+#include <string_view>
+
+inline constexpr std::string_view kTempPrefix = ".galvista-";
+inline constexpr std::string_view kTempSuffix = ".tmp";
 
 class CAtomicFile {
   public:
@@ -21,8 +27,9 @@ class CAtomicFile {
 
     // Copies the whole of an existing file into the temporary (the start of an append).
     bool CopyContentsOf(const std::string& path);
-    // Moves the temporary onto the target. Without replace, an existing target is left alone
-    // and the commit fails.
+    // Moves the temporary onto the target. With replace, whatever the target names (a file, a
+    // link, a FIFO) is replaced, and a link is never followed. Without replace, an existing
+    // target is left alone and the commit fails.
     bool Commit(bool replace);
 
   private:
