@@ -3,6 +3,9 @@
 
 #include "tests/engine/engine_fixture.h"
 
+#include <filesystem>
+#include <sys/stat.h>
+
 TEST(CommentsFile, RoundTrip) {
     CTempFolder temp;
     std::string path = temp.Path("_comments.txt");
@@ -62,4 +65,52 @@ TEST(CommentsFile, MissingOrUnwritableFile) {
     EXPECT_FALSE(LoadComments(temp.Path("none.txt"), descriptions, tooltips));
     EXPECT_EQ(descriptions.size(), 1u) << "the maps stay as they were";
     EXPECT_FALSE(SaveComments(temp.Path("no/folder/_comments.txt"), descriptions, tooltips));
+}
+
+TEST(CommentsFile, AcceptsCrLfAndCrLineEnds) {
+    struct CCase {
+        const char* m_szEnds;
+        std::string m_strText;
+    };
+    // Two records, the second with an empty caption, so that a line end read as two (or two
+    // read as one) shifts the records.
+    auto records = [](const std::string& a, const std::string& b, const std::string& c) {
+        return "/p/a.jpg" + a + "cap\x10\x11two" + b + "tip" + c + "/p/b.jpg" + a + b + "tip b" + c;
+    };
+    const CCase cases[] = {
+        {"CR LF", records("\r\n", "\r\n", "\r\n")},
+        {"LF", records("\n", "\n", "\n")},
+        {"CR", records("\r", "\r", "\r")},
+        {"mixed", records("\n", "\r", "\r\n")},
+        {"mixed, CR at the end", records("\r\n", "\n", "\r")},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.m_szEnds);
+        CTempFolder temp;
+        WriteText(temp.Path("_comments.txt"), c.m_strText);
+        CCaptionMap descriptions, tooltips;
+        ASSERT_TRUE(LoadComments(temp.Path("_comments.txt"), descriptions, tooltips));
+        EXPECT_EQ(descriptions, (CCaptionMap{{"/p/a.jpg", "cap\r\ntwo"}, {"/p/b.jpg", ""}}));
+        EXPECT_EQ(tooltips, (CCaptionMap{{"/p/a.jpg", "tip"}, {"/p/b.jpg", "tip b"}}));
+    }
+}
+
+TEST(CommentsFile, AFifoOrLinkOfThatNameIsNeverWaitedOnOrWrittenThrough) {
+    CTempFolder temp;
+    const std::string fifo = temp.Path("fifo/_comments.txt");
+    std::filesystem::create_directories(temp.Path("fifo"));
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    CCaptionMap descriptions = {{"k", "v"}}, tooltips;
+    EXPECT_FALSE(LoadComments(fifo, descriptions, tooltips)) << "no writer, and no wait for one";
+    EXPECT_EQ(descriptions.size(), 1u);
+    EXPECT_TRUE(SaveComments(fifo, descriptions, tooltips));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(fifo)));
+
+    const std::string link = temp.Path("link/_comments.txt");
+    WriteText(temp.Path("elsewhere"), "untouched");
+    std::filesystem::create_directories(temp.Path("link"));
+    std::filesystem::create_symlink(temp.Path("elsewhere"), link);
+    EXPECT_TRUE(SaveComments(link, descriptions, tooltips));
+    EXPECT_EQ(ReadText(temp.Path("elsewhere")), "untouched");
+    EXPECT_EQ(ReadText(link), "k\r\nv\r\n\r\n");
 }

@@ -2,7 +2,13 @@
 #include "platform/fs_files.h"
 #include "platform/fs_paths.h"
 
+#include "platform/fs_listing.h"
 #include "tests/engine/engine_fixture.h"
+
+#include <atomic>
+#include <filesystem>
+#include <sys/stat.h>
+#include <thread>
 
 TEST(CopyFileReplace, ReplacesTheTargetAndKeepsTheSource) {
     CTempFolder temp;
@@ -61,4 +67,138 @@ TEST(Paths, PartsAndQuestions) {
     EXPECT_EQ(FileLength(temp.Path("g")), 0u);
     EXPECT_EQ(FileLength(temp.Path()), 0u);
     EXPECT_FALSE(ProgramFolder().empty());
+}
+
+namespace {
+
+// Names in the folder that a write left behind besides its target.
+std::vector<std::string> Leftovers(const std::string& folder, const std::string& target) {
+    std::vector<std::string> names = FolderNames(folder);
+    std::erase(names, target);
+    return names;
+}
+
+} // namespace
+
+TEST(WholeFiles, WritesReplaceLinksAndFifosNeverWritingThrough) {
+    // Each case plants something at the target's name before the write.
+    struct CCase {
+        const char* m_szWhat;
+        void (*m_plant)(const CTempFolder&, const std::string& target);
+    };
+    const CCase cases[] = {
+        {"link to a file",
+         [](const CTempFolder& t, const std::string& target) {
+             std::filesystem::create_symlink(t.Path("outside"), target);
+         }},
+        {"dangling link",
+         [](const CTempFolder& t, const std::string& target) {
+             std::filesystem::create_symlink(t.Path("nothing"), target);
+         }},
+        {"FIFO", [](const CTempFolder&,
+                    const std::string& target) { ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0); }},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.m_szWhat);
+        for (bool copy : {false, true}) {
+            CTempFolder temp;
+            WriteText(temp.Path("outside"), "outside");
+            WriteText(temp.Path("source"), "copied");
+            std::filesystem::create_directory(temp.Path("out"));
+            const std::string target = temp.Path("out/page.htm");
+            c.m_plant(temp, target);
+            EXPECT_TRUE(copy ? CopyFileReplace(temp.Path("source"), target)
+                             : WriteWholeFile(target, {"copied"}));
+            EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(target)));
+            EXPECT_EQ(ReadText(target), "copied");
+            EXPECT_EQ(ReadText(temp.Path("outside")), "outside");
+            EXPECT_FALSE(Exists(temp.Path("nothing")));
+            EXPECT_TRUE(Leftovers(temp.Path("out"), "page.htm").empty());
+        }
+    }
+}
+
+TEST(WholeFiles, AFailedWriteLeavesTheTargetAndNoTemporary) {
+    CTempFolder temp;
+    WriteText(temp.Path("out/page.htm"), "earlier");
+    EXPECT_FALSE(CopyFileReplace(temp.Path("missing"), temp.Path("out/page.htm")));
+    ASSERT_EQ(::mkfifo(temp.Path("fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(CopyFileReplace(temp.Path("fifo"), temp.Path("out/page.htm")))
+        << "a FIFO is no file to copy, and is not waited on";
+    EXPECT_EQ(ReadText(temp.Path("out/page.htm")), "earlier");
+    EXPECT_TRUE(Leftovers(temp.Path("out"), "page.htm").empty());
+}
+
+TEST(NewNames, OnlyAFreeNameIsTaken) {
+    CTempFolder temp;
+    WriteText(temp.Path("file"), "earlier");
+    std::filesystem::create_directory(temp.Path("folder"));
+    std::filesystem::create_symlink(temp.Path("nothing"), temp.Path("dangling"));
+    std::filesystem::create_symlink(temp.Path("file"), temp.Path("link"));
+    struct CCase {
+        std::string m_strName;
+        ECreateResult m_eResult;
+    };
+    const CCase cases[] = {
+        {"file", ECreateResult::kTaken},
+        {"folder", ECreateResult::kTaken},
+        {"dangling", ECreateResult::kTaken},
+        {"link", ECreateResult::kTaken},
+        {"no/such/folder", ECreateResult::kFailed},
+        {std::string(300, 'n'), ECreateResult::kFailed},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.m_strName);
+        EXPECT_EQ(CreateNewFile(temp.Path(c.m_strName), {"x"}), c.m_eResult);
+        EXPECT_EQ(CreateNewFolder(temp.Path(c.m_strName)), c.m_eResult);
+    }
+    EXPECT_FALSE(Exists(temp.Path("nothing")));
+    EXPECT_EQ(ReadText(temp.Path("file")), "earlier");
+
+    EXPECT_EQ(CreateNewFile(temp.Path("page.htm"), {"whole ", "page"}), ECreateResult::kCreated);
+    EXPECT_EQ(ReadText(temp.Path("page.htm")), "whole page");
+    EXPECT_EQ(CreateNewFile(temp.Path("page.htm"), {"again"}), ECreateResult::kTaken);
+    EXPECT_EQ(ReadText(temp.Path("page.htm")), "whole page");
+    EXPECT_EQ(CreateNewFolder(temp.Path("new")), ECreateResult::kCreated);
+    EXPECT_TRUE(std::filesystem::is_directory(temp.Path("new")));
+    EXPECT_EQ(CreateNewFolder(temp.Path("new")), ECreateResult::kTaken);
+    for (const std::string& name : FolderNames(temp.Path()))
+        EXPECT_FALSE(name.starts_with(".")) << "temporary left: " << name;
+}
+
+TEST(NewNames, OfManyTakersAtOnceExactlyOneGetsTheName) {
+    CTempFolder temp;
+    for (int round = 0; round < 20; ++round) {
+        const std::string file = temp.Path("page" + std::to_string(round) + ".htm");
+        const std::string folder = temp.Path("folder" + std::to_string(round));
+        std::atomic<int> files = 0, folders = 0;
+        std::vector<std::thread> takers;
+        for (int k = 0; k < 4; ++k)
+            takers.emplace_back([&, k] {
+                files += CreateNewFile(file, {std::to_string(k)}) == ECreateResult::kCreated;
+                folders += CreateNewFolder(folder) == ECreateResult::kCreated;
+            });
+        for (std::thread& taker : takers)
+            taker.join();
+        EXPECT_EQ(files, 1);
+        EXPECT_EQ(folders, 1);
+    }
+}
+
+TEST(Listing, TellsAnUnreadableFolderFromAnEmptyOne) {
+    CTempFolder temp;
+    std::filesystem::create_directory(temp.Path("empty"));
+    WriteText(temp.Path("file"), "");
+    struct CCase {
+        std::string m_strFolder;
+        bool m_bReadable;
+    } cases[] = {{temp.Path("empty"), true},
+                 {temp.Path("missing"), false},
+                 {temp.Path("file"), false},
+                 {"", false}};
+    for (const CCase& c : cases) {
+        bool readable = !c.m_bReadable;
+        EXPECT_TRUE(ListFolder(c.m_strFolder, "*", readable).empty());
+        EXPECT_EQ(readable, c.m_bReadable) << c.m_strFolder;
+    }
 }

@@ -5,6 +5,7 @@
 #include "tests/engine/engine_fixture.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -96,4 +97,77 @@ TEST(CopyStyleResources, CopiesFilesOnlyAndReplaces) {
     settings.m_strStyleFolder = temp.Path("missing");
     engine.CopyStyleResources();
     EXPECT_TRUE(engine.m_arrFailedFiles.empty()) << "a missing style copies nothing";
+}
+
+TEST(CopyStyleResources, OnlyRegularFilesOfTheStyleItselfArePublished) {
+    CTempFolder temp;
+    CAlbumateSettings settings;
+    settings.m_strStyleFolder = temp.Path("style");
+    settings.m_strPagesFolder = temp.Path("pages");
+    std::filesystem::create_directories(temp.Path("pages"));
+    WriteText(temp.Path("secret"), "stands for a file no style may publish");
+    WriteText(temp.Path("style/site.css"), "css");
+    WriteText(temp.Path("style/sub/inner.png"), "inner");
+    struct CEntry {
+        const char* m_szName;
+        std::string m_strLinkTo; // empty: a FIFO
+    };
+    const CEntry entries[] = {
+        {"shadow.txt", temp.Path("secret")},
+        {"sneaky.css", temp.Path("style/../secret")},
+        {"dangling.gif", temp.Path("style/none")},
+        {"alias.css", temp.Path("style/site.css")},
+        {"relative.css", "site.css"},
+        {"deeper.png", temp.Path("style/sub/inner.png")},
+        {"fifo.htm", ""},
+        {"background.gif", temp.Path("secret")},
+    };
+    for (const CEntry& e : entries) {
+        const std::string path = temp.Path("style/") + e.m_szName;
+        if (e.m_strLinkTo.empty())
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        else
+            std::filesystem::create_symlink(e.m_strLinkTo, path);
+    }
+    CAlbumateEngine engine(settings);
+    engine.CopyStyleResources();
+    EXPECT_EQ(FolderNames(temp.Path("pages")),
+              (std::vector<std::string>{"alias.css", "deeper.png", "relative.css", "site.css"}));
+    for (const std::string& name : FolderNames(temp.Path("pages")))
+        EXPECT_TRUE(std::filesystem::is_regular_file(
+            std::filesystem::symlink_status(temp.Path("pages/" + name))));
+    EXPECT_EQ(ReadText(temp.Path("pages/alias.css")), "css");
+    EXPECT_TRUE(engine.m_arrFailedFiles.empty());
+    // Nor does a background that leads out of the style become the default one.
+    EXPECT_EQ(FindStyleBackground(temp.Path("style")), "");
+}
+
+TEST(RunWholePublication, ASourceThatCannotBeListedIsNotAnEmptyOne) {
+    CTempFolder temp;
+    WriteText(temp.Path("a file"), "");
+    std::filesystem::create_directories(temp.Path("empty"));
+    WriteText(temp.Path("style/main.htm"), "<MAIN-INDEX-PAGE><MAIN><html></html>\n");
+    struct CCase {
+        std::string m_strSource;
+        ERunResult m_eResult;
+    } cases[] = {{temp.Path("missing"), ERunResult::kSourceUnreadable},
+                 {temp.Path("a file"), ERunResult::kSourceUnreadable},
+                 {temp.Path("empty"), ERunResult::kComplete}};
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.m_strSource);
+        CTempFolder dest;
+        CAlbumateSettings settings;
+        settings.m_strSourceFolder = c.m_strSource;
+        settings.m_strDestFolder = dest.Path();
+        settings.m_strStyleFolder = temp.Path("style");
+        settings.m_strFolderPrefix = "sources";
+        settings.m_strMainPageName = "default.htm";
+        CAlbumateEngine engine(settings);
+        EXPECT_EQ(engine.RunWholePublication(CStopRequest()), c.m_eResult);
+        if (c.m_eResult == ERunResult::kComplete)
+            EXPECT_EQ(FolderNames(dest.Path()),
+                      (std::vector<std::string>{"default.htm", "sources"}));
+        else
+            EXPECT_TRUE(FolderNames(dest.Path()).empty()) << "nothing is created";
+    }
 }
