@@ -7,7 +7,6 @@
 #include "engine/style_folders.h"
 #include "platform/fs_paths.h"
 
-#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <optional>
@@ -182,15 +181,15 @@ int RunPublisher(const CPublishOptions& options, const std::string& programFolde
         out << mainPage << '\n';
         return publisher.m_arrFailedFiles.empty() ? kExitOk : kExitFailure;
     }
-    // A main page that could not be written was named above.
-    const auto& failed = publisher.m_arrFailedFiles;
-    if (std::find(failed.begin(), failed.end(), mainPage) == failed.end()) {
-        if (publisher.m_nTemplatesUsed == 0)
-            err << kProgram << "no main page was written: the style has no page templates: "
-                << settings->m_strStyleFolder << '\n';
-        else
-            err << kProgram << "no main page was written: the style has no main page template\n";
-    }
+    // A write that failed (a full disk, say) is the reason, named above; only a run whose
+    // writes all succeeded can blame the style.
+    if (!publisher.m_arrFailedFiles.empty())
+        err << kProgram << "no main page was written\n";
+    else if (publisher.m_nTemplatesUsed == 0)
+        err << kProgram << "no main page was written: the style has no page templates: "
+            << settings->m_strStyleFolder << '\n';
+    else
+        err << kProgram << "no main page was written: the style has no main page template\n";
     return kExitFailure;
 }
 

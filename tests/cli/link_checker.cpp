@@ -111,3 +111,34 @@ CLinkReport CheckLinks(const std::string& folder, const std::set<std::string>& i
     }
     return report;
 }
+
+CPublicationReport FollowPublication(const std::string& mainPage) {
+    CPublicationReport report;
+    const fs::path root = fs::path(mainPage).parent_path();
+    std::vector<fs::path> pending = {fs::path(mainPage).lexically_normal()};
+    report.m_setFiles.insert(pending.front().string());
+    while (!pending.empty()) {
+        const fs::path page = pending.back();
+        pending.pop_back();
+        const std::string name = page.filename().string();
+        const bool styleSheet = name.ends_with(".css");
+        if (name.find(".htm") == std::string::npos && !styleSheet)
+            continue;
+        for (const std::string& link : LinksOf(ReadText(page.string()), styleSheet)) {
+            if (IsExternal(link))
+                continue;
+            const std::string file = DecodeUrl(link.substr(0, link.find_first_of("?#")));
+            const fs::path target = (page.parent_path() / file).lexically_normal();
+            if (file.empty() || !fs::is_regular_file(target)) {
+                report.m_arrBroken.push_back(page.string() + ": \"" + link + "\"");
+                continue;
+            }
+            const fs::path relative = target.lexically_relative(root);
+            if (relative.begin() != relative.end() && std::next(relative.begin()) != relative.end())
+                report.m_setFolders.insert(relative.begin()->string());
+            if (report.m_setFiles.insert(target.string()).second)
+                pending.push_back(target);
+        }
+    }
+    return report;
+}

@@ -17,5 +17,15 @@ struct CLinkReport {
 // `imageNames` are also collected, as written, to check how they are encoded.
 CLinkReport CheckLinks(const std::string& folder, const std::set<std::string>& imageNames);
 
+// One publication reached from its main page by following links: the files reached (pages,
+// pictures, style files, as lexically normal paths), the links that lead nowhere, and the
+// first folder names below the main page's folder that any reached file lies in.
+struct CPublicationReport {
+    std::set<std::string> m_setFiles;
+    std::vector<std::string> m_arrBroken;
+    std::set<std::string> m_setFolders;
+};
+CPublicationReport FollowPublication(const std::string& mainPage);
+
 // Undoes percent-encoding.
 std::string DecodeUrl(const std::string& url);
