@@ -202,6 +202,10 @@ struct CBombCase {
     std::uint32_t nHeight;
 };
 
+void PrintTo(const CBombCase& c, std::ostream* os) {
+    *os << c.pszName;
+}
+
 class OversizedHeader : public testing::TestWithParam<CBombCase> {};
 
 TEST_P(OversizedHeader, IsRefusedAtOpening) {
