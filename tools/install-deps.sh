@@ -9,7 +9,7 @@ packages=(
   libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev libimagequant-dev zlib1g-dev
   libcurl4-openssl-dev qt6-base-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-pil libtiff-tools libjpeg-turbo-progs
+  python3 python3-pil libtiff-tools libjpeg-turbo-progs ghostscript
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(libvips-tools graphicsmagick hyperfine time clang libclang-rt-14-dev python3-numpy)

@@ -6,16 +6,26 @@
 
 #include "platform/dib_section.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
+// No image whose header claims more pixels than this is opened or decoded: beyond it a tiny
+// file could make the kit spend gigabytes. The kit applies it to every header it is given;
+// readers apply it as well to pages it cannot see at opening.
+constexpr std::int64_t kMaxImagePixels = 300'000'000;
+
+inline bool WithinPixelLimit(std::int64_t width, std::int64_t height) {
+    return width > 0 && height > 0 && width <= kMaxImagePixels / height;
+}
+
 struct CImageHeader {
-    int nWidth = 0;  // as shown: after the EXIF orientation of a JPEG is applied
+    int nWidth = 0; // as shown: after the EXIF orientation of a JPEG is applied
     int nHeight = 0;
     int nBitsPerPixel = 0; // depth of the file's pixels as Rastella reports it: 1, 4, 8, 24 or 32
     int nColorsUsed = 0;   // palette entries; 0 for direct colour
     int nPages = 1;
-    bool bVector = false;  // rendered at draw time at the size drawn (EPS)
+    bool bVector = false; // rendered at draw time at the size drawn (EPS)
 };
 
 class ICodecReader {

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rastella/kit/decode_cache.h"
 
+#include "platform/fs_files.h"
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -9,6 +12,7 @@ struct CCachedDecode {
     std::string m_strKey;
     int m_nPage = 0;
     std::shared_ptr<const CDibSection> m_pPixels;
+    bool m_bFailed = false;
 };
 
 thread_local CCachedDecode t_lastDecode;
@@ -16,8 +20,12 @@ thread_local CCachedDecode t_lastDecode;
 } // namespace
 
 std::string DecodeKeyOf(const std::string& path) {
+    const int fd = OpenRegularFile(path);
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
+    const bool known = fd >= 0 && ::fstat(fd, &info) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!known)
         return {};
     return path + '\n' + std::to_string(info.st_size) + '\n' + std::to_string(info.st_mtim.tv_sec) +
            '.' + std::to_string(info.st_mtim.tv_nsec);
@@ -36,5 +44,16 @@ std::shared_ptr<const CDibSection> TakeCachedDecode(const std::string& key, int 
 void CacheDecode(const std::string& key, int page, std::shared_ptr<const CDibSection> pixels) {
     if (key.empty())
         return;
-    t_lastDecode = CCachedDecode{key, page, std::move(pixels)};
+    t_lastDecode = CCachedDecode{key, page, std::move(pixels), false};
+}
+
+void CacheDecodeFailure(const std::string& key, int page) {
+    if (key.empty())
+        return;
+    t_lastDecode = CCachedDecode{key, page, nullptr, true};
+}
+
+bool DecodeFailedBefore(const std::string& key, int page) {
+    const CCachedDecode& cached = t_lastDecode;
+    return !key.empty() && cached.m_bFailed && cached.m_strKey == key && cached.m_nPage == page;
 }

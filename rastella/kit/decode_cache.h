@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The last reduced decode made on this thread, kept for the next opening of the same file: a
-// picture that is drawn small twice in a row (a large copy, then a thumbnail) is decoded once.
-// One entry per thread, so the memory stays bounded and a run gives the same pixels whichever
-// thread it runs on. An entry serves one later image and is then gone.
+// The last reduced decode (or rendering of a drawing) made on this thread, kept for the next
+// opening of the same file: a picture that is drawn twice in a row (a large copy, then a
+// thumbnail) is decoded once. One entry per thread, so the memory stays bounded and a run gives
+// the same pixels whichever thread it runs on. An entry serves one later image and is then
+// gone; a decode that failed stays noted until another file's entry replaces it, so a picture
+// whose decode runs into a limit costs that limit once, not once per opening.
 
 #include "platform/dib_section.h"
 
@@ -19,3 +21,8 @@ std::shared_ptr<const CDibSection> TakeCachedDecode(const std::string& key, int 
                                                     int height);
 // Keeps pixels as this thread's last decode.
 void CacheDecode(const std::string& key, int page, std::shared_ptr<const CDibSection> pixels);
+
+// Notes that page `page` of the file could not be decoded; true from then on from
+// DecodeFailedBefore for the same file and page.
+void CacheDecodeFailure(const std::string& key, int page);
+bool DecodeFailedBefore(const std::string& key, int page);

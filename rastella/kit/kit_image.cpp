@@ -111,8 +111,23 @@ const CDibSection* CKitImage::PixelsFor(int width, int height) {
         if (m_pRendering && m_pRendering->Width() == width && m_pRendering->Height() == height)
             return m_pRendering.get();
         m_pRendering.reset();
-        if (m_pReader)
-            m_pRendering = m_pReader->Decode(m_nPage, width, height);
+        if (!m_pReader)
+            return nullptr;
+        // Rendering is the costly step of a drawing: the last rendering of the same file at the
+        // same size, or the news that it could not be rendered, is taken from the cache.
+        auto cached = TakeCachedDecode(m_strDecodeKey, m_nPage, width, height);
+        if (cached && cached->Width() == width && cached->Height() == height) {
+            m_pRendering = std::move(cached);
+            CacheDecode(m_strDecodeKey, m_nPage, m_pRendering);
+            return m_pRendering.get();
+        }
+        if (DecodeFailedBefore(m_strDecodeKey, m_nPage))
+            return nullptr;
+        m_pRendering = m_pReader->Decode(m_nPage, width, height);
+        if (m_pRendering)
+            CacheDecode(m_strDecodeKey, m_nPage, m_pRendering);
+        else
+            CacheDecodeFailure(m_strDecodeKey, m_nPage);
         return m_pRendering.get();
     }
     if (m_pPixels || !m_pReader)

@@ -64,8 +64,8 @@ struct CKitImage {
     int m_nPage = 0;
     int m_nPageCount = 1;
     std::unique_ptr<CDibSection> m_pPixels;
-    std::shared_ptr<const CDibSection> m_pReduced; // may be shared with the decode cache
-    std::unique_ptr<CDibSection> m_pRendering;     // vector images: the last rendering
+    std::shared_ptr<const CDibSection> m_pReduced;   // may be shared with the decode cache
+    std::shared_ptr<const CDibSection> m_pRendering; // vector images: the last rendering
     std::unique_ptr<CPaletteObject> m_pPalette;
     std::string m_strDecodeKey; // empty: no file, or one that cannot be told apart
     bool m_bAs24Bit = false;    // full pixels are delivered as 24 bits

@@ -21,7 +21,7 @@ constexpr ReaderFactory g_arrReaders[] = {OpenJpegReader, OpenPngReader, OpenGif
                                           OpenEpsReader,  OpenTgaReader};
 
 bool HeaderSane(const CImageHeader& header) {
-    return header.nWidth > 0 && header.nHeight > 0 && header.nPages > 0;
+    return WithinPixelLimit(header.nWidth, header.nHeight) && header.nPages > 0;
 }
 } // namespace
 

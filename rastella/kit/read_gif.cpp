@@ -5,6 +5,9 @@
 // their palette; otherwise they are 24 bits.
 #include "rastella/kit/codec_reader.h"
 
+#include "platform/fs_files.h"
+#include "rastella/kit/simple/byte_reader.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -24,8 +27,12 @@ struct CGifCloser {
 using CGifFile = std::unique_ptr<GifFileType, CGifCloser>;
 
 CGifFile OpenGif(const std::string& path) {
+    const int fd = OpenRegularFile(path);
+    if (fd < 0)
+        return nullptr;
+    // giflib owns the descriptor from here on, also when it fails to open.
     int error = 0;
-    return CGifFile(DGifOpenFileName(path.c_str(), &error));
+    return CGifFile(DGifOpenFileHandle(fd, &error));
 }
 
 struct CFrameFacts {
@@ -337,14 +344,11 @@ class CGifReader : public ICodecReader {
 };
 
 bool HasGifSignature(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    const auto head = ReadFileChunk(path, 0, 6);
+    if (!head || head->arrBytes.size() != 6)
         return false;
-    char magic[6] = {};
-    const bool ok = std::fread(magic, 1, 6, file) == 6 &&
-                    (std::memcmp(magic, "GIF87a", 6) == 0 || std::memcmp(magic, "GIF89a", 6) == 0);
-    std::fclose(file);
-    return ok;
+    const auto* magic = head->arrBytes.data();
+    return std::memcmp(magic, "GIF87a", 6) == 0 || std::memcmp(magic, "GIF89a", 6) == 0;
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 
 #include "rastella/kit/exif_orientation.h"
 #include "rastella/kit/oriented_rows.h"
+#include "rastella/kit/source_stream.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -21,6 +22,9 @@
 namespace {
 // libjpeg may buffer a whole progressive image's coefficients; beyond this it fails cleanly.
 constexpr long kMaxDecoderMemory = 512L << 20;
+// A progressive file is refused past this many scans: the figure libjpeg-turbo suggests for
+// untrusted input. Ordinary files have about ten; each repeated scan costs a whole pass.
+constexpr int kMaxScans = 500;
 // Rows handed over at a time when they must be converted or turned first. A turned strip
 // becomes a short run in every upright row; longer runs fill whole cache lines.
 constexpr int kStripRows = 16;
@@ -55,15 +59,24 @@ void OnMessage(j_common_ptr info, int level) {
 
 void OnOutput(j_common_ptr) {}
 
+// Called between the rows and scans of a decode.
+void OnProgress(j_common_ptr info) {
+    const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (info->is_decompressor && decompress->input_scan_number > kMaxScans)
+        std::longjmp(reinterpret_cast<CJpegError*>(info->err)->jump, 1);
+}
+
 // One pass over the file: the decompressor and the open file, released together.
 class CJpegSession {
   public:
-    explicit CJpegSession(const std::string& path) : m_pFile(std::fopen(path.c_str(), "rb")) {
+    explicit CJpegSession(const std::string& path) : m_pFile(OpenSourceStream(path)) {
         std::memset(&m_info, 0, sizeof m_info);
         m_info.err = jpeg_std_error(&m_error.mgr);
         m_error.mgr.error_exit = OnError;
         m_error.mgr.emit_message = OnMessage;
         m_error.mgr.output_message = OnOutput;
+        std::memset(&m_progress, 0, sizeof m_progress);
+        m_progress.progress_monitor = OnProgress;
     }
     ~CJpegSession() {
         if (m_bCreated)
@@ -76,6 +89,7 @@ class CJpegSession {
 
     jpeg_decompress_struct m_info;
     CJpegError m_error;
+    jpeg_progress_mgr m_progress;
     std::FILE* m_pFile;
     bool m_bCreated = false;
 };
@@ -94,6 +108,7 @@ bool ReadHeaderPhase(CJpegSession& s, CJpegFacts& facts) {
     jpeg_create_decompress(&s.m_info);
     s.m_bCreated = true;
     s.m_info.mem->max_memory_to_use = kMaxDecoderMemory;
+    s.m_info.progress = &s.m_progress;
     jpeg_stdio_src(&s.m_info, s.m_pFile);
     jpeg_save_markers(&s.m_info, JPEG_APP0 + 1, 0xFFFF);
     if (jpeg_read_header(&s.m_info, TRUE) != JPEG_HEADER_OK)
@@ -287,20 +302,11 @@ class CJpegReader : public ICodecReader {
     CJpegFacts m_facts;
 };
 
-bool HasJpegSignature(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    unsigned char magic[3] = {};
-    const bool ok = std::fread(magic, 1, 3, file) == 3 && magic[0] == 0xFF && magic[1] == 0xD8 &&
-                    magic[2] == 0xFF;
-    std::fclose(file);
-    return ok;
-}
 } // namespace
 
 std::unique_ptr<ICodecReader> OpenJpegReader(const std::string& path) {
-    if (!HasJpegSignature(path))
+    static const unsigned char kSignature[] = {0xFF, 0xD8, 0xFF};
+    if (!SourceStartsWith(path, kSignature, sizeof kSignature))
         return nullptr;
     return std::make_unique<CJpegReader>(path);
 }

@@ -5,6 +5,8 @@
 // function of this file that holds nothing with a destructor.
 #include "rastella/kit/codec_reader.h"
 
+#include "rastella/kit/source_stream.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -20,7 +22,7 @@ void OnWarning(png_structp, png_const_charp) {}
 
 class CPngSession {
   public:
-    explicit CPngSession(const std::string& path) : m_pFile(std::fopen(path.c_str(), "rb")) {
+    explicit CPngSession(const std::string& path) : m_pFile(OpenSourceStream(path)) {
         if (!m_pFile)
             return;
         m_pPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
@@ -217,19 +219,11 @@ class CPngReader : public ICodecReader {
     CPngFacts m_facts;
 };
 
-bool HasPngSignature(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    png_byte magic[8] = {};
-    const bool ok = std::fread(magic, 1, 8, file) == 8 && png_sig_cmp(magic, 0, 8) == 0;
-    std::fclose(file);
-    return ok;
-}
 } // namespace
 
 std::unique_ptr<ICodecReader> OpenPngReader(const std::string& path) {
-    if (!HasPngSignature(path))
+    static const unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!SourceStartsWith(path, kSignature, sizeof kSignature))
         return nullptr;
     return std::make_unique<CPngReader>(path);
 }

@@ -8,6 +8,11 @@
 
 #include "rastella/kit/tiff_samples.h"
 
+#include "platform/fs_files.h"
+#include "rastella/kit/simple/byte_reader.h"
+
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
@@ -37,9 +42,13 @@ CTiffFile OpenTiff(const std::string& path) {
     TIFFOpenOptionsSetErrorHandlerExtR(options, Silent, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options, Silent, nullptr);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxLibraryAllocation);
+    const int fd = OpenRegularFile(path);
     // "m": read, never map the file, so a file cut short underneath cannot fault.
-    CTiffFile tif(TIFFOpenExt(path.c_str(), "rm", options));
+    CTiffFile tif(fd < 0 ? nullptr : TIFFFdOpenExt(fd, path.c_str(), "rm", options));
     TIFFOpenOptionsFree(options);
+    // Once open, libtiff closes the descriptor with the file.
+    if (!tif && fd >= 0)
+        ::close(fd);
     return tif;
 }
 
@@ -146,16 +155,17 @@ bool DescribePage(TIFF* tif, CTiffPage& page) {
     TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &page.nOrientation);
     if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &layout.nPhotometric))
         layout.nPhotometric = samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
-    if (g.nWidth == 0 || g.nHeight == 0 || g.nWidth > INT32_MAX || g.nHeight > INT32_MAX ||
-        samples == 0 || !TIFFIsCODECConfigured(compression))
+    // Checked here as well as at opening: pages after the first are described only when decoded.
+    if (!WithinPixelLimit(g.nWidth, g.nHeight) || samples == 0 ||
+        !TIFFIsCODECConfigured(compression))
         return false;
     g.nBits = bits;
     layout.nSamples = samples;
     layout.nColorSamples = ColorSamples(tif, layout.nPhotometric);
     // "Untyped" samples are unsigned integers to every writer that uses the value.
     const bool unsignedSamples = format == SAMPLEFORMAT_UINT || format == SAMPLEFORMAT_VOID;
-    const bool plain = unsignedSamples && bits >= 1 && bits <= 16 &&
-                       layout.nColorSamples > 0 && samples >= layout.nColorSamples &&
+    const bool plain = unsignedSamples && bits >= 1 && bits <= 16 && layout.nColorSamples > 0 &&
+                       samples >= layout.nColorSamples &&
                        (planar == PLANARCONFIG_CONTIG || planar == PLANARCONFIG_SEPARATE);
     if (plain) {
         g.nPlanes = planar == PLANARCONFIG_SEPARATE ? samples : 1;
@@ -240,14 +250,18 @@ std::unique_ptr<CDibSection> DecodeRgba(TIFF* tif, const CTiffPage& page) {
     std::unique_ptr<CDibSection> dib = CreateDibSection(width, height, 24);
     if (!dib)
         return nullptr;
-    std::vector<std::uint32_t> raster(static_cast<std::size_t>(width) * height);
+    // Left uninitialised: what a short file never fills is never touched.
+    std::unique_ptr<std::uint32_t[]> raster(
+        new (std::nothrow) std::uint32_t[static_cast<std::size_t>(width) * height]);
+    if (!raster)
+        return nullptr;
     TIFFRGBAImage image;
     char message[1024] = {};
     if (!TIFFRGBAImageBegin(&image, tif, 1, message))
         return nullptr;
     // libtiff turns the rows itself; the result is upright already.
     image.req_orientation = ORIENTATION_TOPLEFT;
-    const int ok = TIFFRGBAImageGet(&image, raster.data(), image.width, image.height);
+    const int ok = TIFFRGBAImageGet(&image, raster.get(), image.width, image.height);
     TIFFRGBAImageEnd(&image);
     if (!ok)
         return nullptr;
@@ -307,12 +321,9 @@ class CTiffReader : public ICodecReader {
 };
 
 bool HasTiffSignature(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    unsigned char magic[4] = {};
-    const bool read = std::fread(magic, 1, 4, file) == 4;
-    std::fclose(file);
+    const auto head = ReadFileChunk(path, 0, 4);
+    const bool read = head && head->arrBytes.size() == 4;
+    const std::uint8_t* magic = read ? head->arrBytes.data() : nullptr;
     // Classic TIFF (42) and BigTIFF (43), either byte order.
     return read && ((magic[0] == 'I' && magic[1] == 'I' && magic[3] == 0 &&
                      (magic[2] == 42 || magic[2] == 43)) ||

@@ -3,9 +3,17 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <new>
 
 namespace {
+// A strip or tile buffer left uninitialised: a file far shorter than its header claims never
+// touches (and so never costs) most of it.
+std::unique_ptr<std::uint8_t[]> Buffer(tmsize_t size) {
+    return std::unique_ptr<std::uint8_t[]>(new (std::nothrow)
+                                               std::uint8_t[static_cast<std::size_t>(size)]);
+}
+
 bool ReadTiles(TIFF* tif, const CTiffGeometry& g,
                const std::function<std::uint8_t*(int, std::uint32_t)>& rowOf) {
     std::uint32_t tileWidth = 0, tileHeight = 0;
@@ -20,20 +28,22 @@ bool ReadTiles(TIFF* tif, const CTiffGeometry& g,
         static_cast<std::uint64_t>(tileRow) * tileHeight > static_cast<std::uint64_t>(tileSize))
         return false;
     const std::size_t rowBytes = g.RowBytes();
-    std::vector<std::uint8_t> tile(static_cast<std::size_t>(tileSize));
+    const std::unique_ptr<std::uint8_t[]> tile = Buffer(tileSize);
+    if (!tile)
+        return false;
     for (int plane = 0; plane < g.nPlanes; ++plane)
         for (std::uint32_t ty = 0; ty < g.nHeight; ty += tileHeight)
             for (std::uint32_t tx = 0; tx < g.nWidth; tx += tileWidth) {
                 const ttile_t index =
                     TIFFComputeTile(tif, tx, ty, 0, static_cast<std::uint16_t>(plane));
-                if (TIFFReadEncodedTile(tif, index, tile.data(), tileSize) < 0)
+                if (TIFFReadEncodedTile(tif, index, tile.get(), tileSize) != tileSize)
                     return false;
                 const std::size_t offset = tx * bitsPerPixel / 8;
                 const std::size_t bytes =
                     std::min<std::size_t>(static_cast<std::size_t>(tileRow), rowBytes - offset);
                 for (std::uint32_t r = 0; r < tileHeight && ty + r < g.nHeight; ++r)
                     std::memcpy(rowOf(plane, ty + r) + offset,
-                                tile.data() + static_cast<std::size_t>(r) * tileRow, bytes);
+                                tile.get() + static_cast<std::size_t>(r) * tileRow, bytes);
             }
     return true;
 }
@@ -47,17 +57,19 @@ bool ReadStrips(TIFF* tif, const CTiffGeometry& g,
     const std::size_t rowBytes = g.RowBytes();
     if (stripSize <= 0 || static_cast<std::uint64_t>(stripSize) < rowBytes)
         return false;
-    std::vector<std::uint8_t> strip(static_cast<std::size_t>(stripSize));
+    const std::unique_ptr<std::uint8_t[]> strip = Buffer(stripSize);
+    if (!strip)
+        return false;
     for (int plane = 0; plane < g.nPlanes; ++plane)
         for (std::uint32_t y = 0; y < g.nHeight; y += rowsPerStrip) {
             const std::uint32_t rows = std::min(rowsPerStrip, g.nHeight - y);
             const tmsize_t got = TIFFReadEncodedStrip(
-                tif, TIFFComputeStrip(tif, y, static_cast<std::uint16_t>(plane)), strip.data(),
+                tif, TIFFComputeStrip(tif, y, static_cast<std::uint16_t>(plane)), strip.get(),
                 stripSize);
             if (got < 0 || static_cast<std::uint64_t>(got) < rowBytes * rows)
                 return false;
             for (std::uint32_t r = 0; r < rows; ++r)
-                std::memcpy(rowOf(plane, y + r), strip.data() + rowBytes * r, rowBytes);
+                std::memcpy(rowOf(plane, y + r), strip.get() + rowBytes * r, rowBytes);
         }
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 constexpr std::size_t kMaxSampleBytes = std::size_t{1} << 30;
@@ -29,12 +30,14 @@ class CSampleRows {
     explicit CSampleRows(const CTiffSampleLayout& layout)
         : m_layout(layout), m_nMax((1u << layout.geometry.nBits) - 1),
           m_arrPlanes(static_cast<std::size_t>(layout.geometry.nPlanes)) {
-        for (std::vector<std::uint8_t>& plane : m_arrPlanes)
-            plane.resize(layout.geometry.RowBytes() * layout.geometry.nHeight);
+        // Uninitialised: every row is read before it is used, and a file far shorter than its
+        // header claims fails before it has touched (and so cost) most of the memory.
+        for (std::unique_ptr<std::uint8_t[]>& plane : m_arrPlanes)
+            plane.reset(new std::uint8_t[layout.geometry.RowBytes() * layout.geometry.nHeight]);
     }
 
     std::uint8_t* Row(int plane, std::uint32_t y) {
-        return m_arrPlanes[static_cast<std::size_t>(plane)].data() +
+        return m_arrPlanes[static_cast<std::size_t>(plane)].get() +
                m_layout.geometry.RowBytes() * y;
     }
 
@@ -57,7 +60,7 @@ class CSampleRows {
   private:
     const CTiffSampleLayout& m_layout;
     std::uint32_t m_nMax;
-    std::vector<std::vector<std::uint8_t>> m_arrPlanes;
+    std::vector<std::unique_ptr<std::uint8_t[]>> m_arrPlanes;
 };
 
 // Blue, green, red of one pixel, before alpha.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rastella/kit/simple/byte_reader.h"
 
-#include <fcntl.h>
+#include "platform/fs_files.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,11 +55,9 @@ class CFileDescriptor {
 
 std::optional<CFileChunk> ReadFileChunk(const std::string& path, std::uint64_t offset,
                                         std::uint64_t length) {
-    CFileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0)
-        return std::nullopt;
+    CFileDescriptor file(OpenRegularFile(path));
     struct stat info {};
-    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0)
         return std::nullopt;
     CFileChunk chunk;
     chunk.nFileSize = static_cast<std::uint64_t>(info.st_size);

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rastella/kit/simple/pixel_helpers.h"
 
+#include "rastella/kit/codec_reader.h"
+
 namespace {
 // The same limit CreateDibSection applies.
 constexpr std::uint64_t kMaxDibBytes = std::uint64_t{1} << 30;
 } // namespace
 
 bool FitsInDib(std::int64_t width, std::int64_t height, int bitsPerPixel) {
-    if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX)
+    if (!WithinPixelLimit(width, height) || width > INT32_MAX || height > INT32_MAX)
         return false;
     const std::uint64_t stride =
         ((static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(bitsPerPixel) + 31) / 32) *

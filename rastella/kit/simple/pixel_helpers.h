@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-// True when a picture of this size can be held as a DIB of this depth: positive sides and no
-// more bytes than CreateDibSection accepts.
+// True when a picture of this size can be held as a DIB of this depth: positive sides, within
+// the kit's pixel limit and no more bytes than CreateDibSection accepts.
 bool FitsInDib(std::int64_t width, std::int64_t height, int bitsPerPixel);
 
 // Colour c seen through alpha a over a white background.

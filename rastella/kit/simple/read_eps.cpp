@@ -8,10 +8,6 @@
 #include "rastella/kit/simple/pixel_helpers.h"
 #include "rastella/kit/simple/ppm_image.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -20,33 +16,8 @@
 namespace {
 constexpr auto kRenderTimeLimit = std::chrono::seconds(20);
 constexpr const char* kRendererName = "gs";
-
-// A file in the temporary folder for the renderer to write into, removed with this object.
-class CTempFile {
-  public:
-    bool Create(const std::string& suffix) {
-        std::error_code error;
-        const auto folder =
-            std::filesystem::absolute(std::filesystem::temp_directory_path(error), error);
-        if (error)
-            return false;
-        std::string name = (folder / ("galvista-eps-XXXXXX" + suffix)).string();
-        const int fd = ::mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        ::close(fd);
-        m_strPath = name;
-        return true;
-    }
-    ~CTempFile() {
-        if (!m_strPath.empty())
-            ::unlink(m_strPath.c_str());
-    }
-    const std::string& Path() const { return m_strPath; }
-
-  private:
-    std::string m_strPath;
-};
+// Room for the header of the renderer's pixel stream, comment included.
+constexpr std::size_t kPpmHeaderRoom = 4096;
 
 // Locale-independent: the arguments are read by the renderer, whatever the user's locale.
 std::string FormatNumber(double value) {
@@ -54,17 +25,6 @@ std::string FormatNumber(double value) {
     const auto end =
         std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6).ptr;
     return std::string(text, end);
-}
-
-// The renderer reads "%" in an output file name as a page-number format.
-std::string EscapePercent(const std::string& path) {
-    std::string escaped;
-    for (const char c : path) {
-        escaped += c;
-        if (c == '%')
-            escaped += '%';
-    }
-    return escaped;
 }
 
 bool ReadBounds(const std::string& path, CEpsBounds& bounds) {
@@ -90,10 +50,16 @@ bool ReadBounds(const std::string& path, CEpsBounds& bounds) {
     return trailer && FindEpsBoundingBox(trailer->View(), true, bounds) == EEpsBoxSearch::Found;
 }
 
-// The drawing's size in pixels at one pixel per point.
+// The drawing's size in pixels at one pixel per point, scaled down to the pixel limit when
+// its box is larger.
 bool SizeOf(const CEpsBounds& bounds, int& width, int& height) {
-    const double w = std::max(1.0, std::round(bounds.Width()));
-    const double h = std::max(1.0, std::round(bounds.Height()));
+    double w = std::max(1.0, std::round(bounds.Width()));
+    double h = std::max(1.0, std::round(bounds.Height()));
+    if (w * h > static_cast<double>(kMaxImagePixels)) {
+        const double shrink = std::sqrt(static_cast<double>(kMaxImagePixels) / (w * h));
+        w = std::max(1.0, std::floor(w * shrink));
+        h = std::max(1.0, std::floor(h * shrink));
+    }
     if (!FitsInDib(static_cast<std::int64_t>(std::min(w, 1e12)),
                    static_cast<std::int64_t>(std::min(h, 1e12)), 24))
         return false;
@@ -129,37 +95,39 @@ class CEpsReader final : public ICodecReader {
             return nullptr;
         if (!FitsInDib(width, height, 24))
             return nullptr;
-        CTempFile output;
         std::error_code error;
         const std::string input = std::filesystem::absolute(m_strPath, error).string();
-        if (error || !output.Create(".ppm"))
+        if (error)
             return nullptr;
         // The resolution makes the bounding box fill exactly width x height pixels; the
-        // translation moves its corner to the page's origin.
+        // translation moves its corner to the page's origin. The picture comes back through a
+        // pipe, so nothing is left on disk when the run is killed; what the PostScript prints
+        // goes to stderr, away from the pixels.
         const std::vector<std::string> arguments = {
             kRendererName,
             "-dSAFER",
             "-dBATCH",
             "-dNOPAUSE",
             "-dQUIET",
+            "-sstdout=%stderr",
             "-sDEVICE=ppmraw",
             "-dTextAlphaBits=4",
             "-dGraphicsAlphaBits=4",
             "-g" + std::to_string(width) + "x" + std::to_string(height),
             "-r" + FormatNumber(72.0 * width / bounds.Width()) + "x" +
                 FormatNumber(72.0 * height / bounds.Height()),
-            "-sOutputFile=" + EscapePercent(output.Path()),
+            "-sOutputFile=-",
             "-c",
             FormatNumber(-bounds.fLeft) + " " + FormatNumber(-bounds.fBottom) + " translate",
             "-f",
             input, // absolute, so never taken for an option
         };
-        if (!RunProgram(m_strRenderer, arguments, kRenderTimeLimit))
+        // The first page only: a file that draws more pages sends them after it.
+        CProgramOutput output;
+        output.nKeep = kPpmHeaderRoom + static_cast<std::size_t>(width) * height * 3;
+        if (!RunProgram(m_strRenderer, arguments, kRenderTimeLimit, &output))
             return nullptr;
-        const auto rendered = ReadFileChunk(output.Path(), 0, UINT64_MAX);
-        if (!rendered)
-            return nullptr;
-        auto dib = DecodePpm(rendered->View());
+        auto dib = DecodePpm(CByteView(output.arrBytes));
         if (!dib || dib->Width() != width || dib->Height() != height)
             return nullptr;
         return dib;
