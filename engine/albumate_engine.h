@@ -150,7 +150,7 @@ class CAlbumateEngine {
     // Values derived from the image list and the settings.
     int ImageCount() const { return static_cast<int>(m_arrImages.size()); }
     const IMAGEENTRY& Entry(int i) const; // at or beyond the count: the last entry
-    std::string TooltipText(const std::string& key) const;
+    std::string TooltipText(const std::string& key) const; // HTML-escaped
     std::string DescriptionText(const std::string& key) const;
     std::string FileSizeText(const std::string& pictureName) const;
     // Link from a page in the pages folder to a generated page there: "imagepage3.htm".

@@ -37,10 +37,10 @@ CConversionPlan::CConversionPlan(const CAlbumateSettings& settings,
     std::map<std::string, int> lastWriter;
     for (const IMAGEENTRY& entry : images) {
         const int i = Count();
-        CItem item{entry.m_strPath,
-                   JoinPath(settings.m_strPagesFolder,
-                            PictureName(entry.m_strKey, settings.m_nJpegQuality)),
-                   JoinPath(settings.m_strPagesFolder, ThumbnailName(entry.m_strKey))};
+        CItem item{
+            entry.m_strPath,
+            JoinPath(settings.m_strPagesFolder, EntryPictureName(entry, settings.m_nJpegQuality)),
+            JoinPath(settings.m_strPagesFolder, EntryThumbnailName(entry))};
         std::vector<int> predecessors;
         for (const std::string* output : {&item.m_strPicture, &item.m_strThumbnail}) {
             if (output == &item.m_strPicture && !m_bFullSize)

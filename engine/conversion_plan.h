@@ -36,7 +36,8 @@ class CConversionPlan {
     int Count() const { return static_cast<int>(m_arrItems.size()); }
     const CItem& Item(int i) const { return m_arrItems[static_cast<std::size_t>(i)]; }
     // Earlier items that write a file this item writes too: their files must be written
-    // first, so that the later item's files win.
+    // first, so that the later item's files win. A run gives every entry names of its own, so
+    // there the lists are empty.
     const std::vector<int>& Predecessors(int i) const {
         return m_arrPredecessors[static_cast<std::size_t>(i)];
     }

@@ -3,6 +3,20 @@
 
 #include "platform/fs_paths.h"
 
+#include <map>
+#include <set>
+
+namespace {
+
+constexpr std::string_view kThumbnailPrefix = "thn_";
+constexpr std::string_view kThumbnailExtension = ".jpg";
+
+std::string_view PictureExtension(int jpegQuality) {
+    return jpegQuality > 0 ? ".jpg" : ".gif";
+}
+
+} // namespace
+
 std::string_view ImageFileName(std::string_view key) {
     return FileNamePart(key);
 }
@@ -14,9 +28,43 @@ std::string_view ImageBaseName(std::string_view key) {
 }
 
 std::string ThumbnailName(std::string_view key) {
-    return "thn_" + std::string(ImageBaseName(key)) + ".jpg";
+    return std::string(kThumbnailPrefix) + std::string(ImageBaseName(key)) +
+           std::string(kThumbnailExtension);
 }
 
 std::string PictureName(std::string_view key, int jpegQuality) {
-    return std::string(ImageBaseName(key)) + (jpegQuality > 0 ? ".jpg" : ".gif");
+    return std::string(ImageBaseName(key)) + std::string(PictureExtension(jpegQuality));
+}
+
+void AssignOutputNames(std::vector<IMAGEENTRY>& images, int jpegQuality) {
+    const std::string_view extension = PictureExtension(jpegQuality);
+    std::set<std::string, std::less<>> taken;
+    // The next number to try per base, so that many sources of one base stay linear.
+    std::map<std::string, int, std::less<>> nextNumber;
+    for (IMAGEENTRY& entry : images) {
+        const std::string base(ImageBaseName(entry.m_strKey));
+        std::string stem = base;
+        int& number = nextNumber[base];
+        for (;;) {
+            entry.m_strPictureName = stem + std::string(extension);
+            entry.m_strThumbnailName =
+                std::string(kThumbnailPrefix) + stem + std::string(kThumbnailExtension);
+            if (!taken.contains(entry.m_strPictureName) &&
+                !taken.contains(entry.m_strThumbnailName))
+                break;
+            stem = base + "[" + std::to_string(++number) + "]";
+        }
+        taken.insert(entry.m_strPictureName);
+        taken.insert(entry.m_strThumbnailName);
+    }
+}
+
+std::string EntryPictureName(const IMAGEENTRY& entry, int jpegQuality) {
+    return entry.m_strThumbnailName.empty() ? PictureName(entry.m_strKey, jpegQuality)
+                                            : entry.m_strPictureName;
+}
+
+std::string EntryThumbnailName(const IMAGEENTRY& entry) {
+    return entry.m_strThumbnailName.empty() ? ThumbnailName(entry.m_strKey)
+                                            : entry.m_strThumbnailName;
 }

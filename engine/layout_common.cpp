@@ -10,18 +10,25 @@ void PrimeLayoutTags(const CPageText& text, std::initializer_list<std::string_vi
                 "BKGNDIMAGE", "TEXTCOLOR", "PREFIXFOLDER"});
 }
 
+std::size_t CountTag(const CPageText& text, std::string_view tag) {
+    std::size_t count = 0;
+    for (std::size_t at = text.Find(tag); at != CPageText::npos; at = text.Find(tag, at + 1))
+        ++count;
+    return count;
+}
+
 std::string CAlbumateEngine::FillPicture(CPageText& page, int j) {
     bool picture = FindTag(page, "PICTURE", 0) >= 0;
     bool size = FindTag(page, "IMFILESIZE", 0) >= 0;
     if (!picture && !size)
         return {};
-    std::string key = ImageCount() > 0 ? Entry(j).m_strKey : std::string();
-    std::string name = key.empty() ? std::string() : PictureName(key, m_settings.m_nJpegQuality);
+    const IMAGEENTRY* entry = ImageCount() > 0 ? &Entry(j) : nullptr;
+    std::string name = entry ? EntryPictureName(*entry, m_settings.m_nJpegQuality) : std::string();
     if (picture)
-        ReplaceFirst(page, "PICTURE", key.empty() ? g_strEmptyPicture : EncodeUrlName(name));
+        ReplaceFirst(page, "PICTURE", entry ? EncodeUrlName(name) : g_strEmptyPicture);
     if (size)
-        ReplaceFirst(page, "IMFILESIZE", key.empty() ? std::string() : FileSizeText(name));
-    return key;
+        ReplaceFirst(page, "IMFILESIZE", entry ? FileSizeText(name) : std::string());
+    return entry ? entry->m_strKey : std::string();
 }
 
 void CAlbumateEngine::FillThumbnail(CPageText& page, int j) {
@@ -29,10 +36,10 @@ void CAlbumateEngine::FillThumbnail(CPageText& page, int j) {
     bool tooltip = FindTag(page, "TOOLTIP", 0) >= 0;
     if (!thumbnail && !tooltip)
         return;
-    std::string key = ImageCount() > 0 ? Entry(j).m_strKey : std::string();
+    const IMAGEENTRY* entry = ImageCount() > 0 ? &Entry(j) : nullptr;
     if (thumbnail)
         ReplaceFirst(page, "THUMBNAIL",
-                     key.empty() ? g_strEmptyPicture : EncodeUrlName(ThumbnailName(key)));
+                     entry ? EncodeUrlName(EntryThumbnailName(*entry)) : g_strEmptyPicture);
     if (tooltip)
-        ReplaceFirst(page, "TOOLTIP", key.empty() ? std::string() : TooltipText(key));
+        ReplaceFirst(page, "TOOLTIP", entry ? TooltipText(entry->m_strKey) : std::string());
 }

@@ -12,6 +12,9 @@
 // every page copied from it starts out knowing where they are.
 void PrimeLayoutTags(const CPageText& text, std::initializer_list<std::string_view> tags);
 
+// The number of occurrences of the tag in the text.
+std::size_t CountTag(const CPageText& text, std::string_view tag);
+
 // A series of one page per image. With no image its first page is still written, without a
 // picture, so that every link to the series leads somewhere.
 inline int ImagePageCount(int count) {

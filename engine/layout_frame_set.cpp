@@ -14,13 +14,6 @@ namespace {
 constexpr std::string_view kBeginRow = "<BEGINTABLE>";
 constexpr std::string_view kEndRow = "<ENDTABLE>";
 
-std::size_t CountTag(const CPageText& text, std::string_view tag) {
-    std::size_t count = 0;
-    for (std::size_t at = text.Find(tag); at != CPageText::npos; at = text.Find(tag, at + 1))
-        ++count;
-    return count;
-}
-
 } // namespace
 
 void CAlbumateEngine::GenerateFrameSetPage(CPageText& text) {
@@ -82,22 +75,14 @@ void CAlbumateEngine::GenerateListPage(CPageText& text) {
             ReplaceRange(text, end, end, rows);
         }
     }
-    // One image per pass, in list order. Placeholders left after the last row get the last
-    // image; there the passes are bounded by the placeholders present, because a tooltip
-    // holding placeholder words would otherwise feed the loop for ever.
-    bool pastEnd = false;
-    std::size_t passesLeft = 0;
-    for (int j = 0; count > 0; ++j) {
-        if (j >= count) {
-            j = count - 1;
-            if (!pastEnd) {
-                pastEnd = true;
-                passesLeft = CountTag(text, "THUMBNAIL") + CountTag(text, "LINKTOIMAGEPAGE");
-            }
-            if (passesLeft == 0)
-                break;
-            --passesLeft;
-        }
+    // One image per pass, in list order; placeholders left after the last row get the last
+    // image. Inserted texts are searched too, so a tooltip holding placeholder words would
+    // feed the loop for ever: each pass that goes on uses up one of the placeholders the rows
+    // hold unless an inserted text brought more, so one pass per placeholder, and the pass
+    // that finds none, are all the page ever needs.
+    const std::size_t passes = CountTag(text, "THUMBNAIL") + CountTag(text, "LINKTOIMAGEPAGE") + 1;
+    for (std::size_t pass = 0; count > 0 && pass < passes; ++pass) {
+        const int j = pass < static_cast<std::size_t>(count) ? static_cast<int>(pass) : count - 1;
         bool thumbnail = FindTag(text, "THUMBNAIL", 0) >= 0;
         FillThumbnail(text, j);
         bool link = FindTag(text, "LINKTOIMAGEPAGE", 0) >= 0;

@@ -17,24 +17,33 @@ void CAlbumateEngine::GenerateIndexPages(const CPageText& text) {
     const int count = ImageCount();
     PrimeLayoutTags(text, {"THUMBNAIL", "TOOLTIP", "LINKTOPAGE", "LINKTOBACKINDEX",
                            "LINKTOFORWARDINDEX", "LINKTOMAINPAGE", "<INDEX>", "<INDEXES>"});
+    // Inserted texts are searched like the template's own, so a tooltip holding placeholder
+    // words would feed the cell loop for ever. Each pass that goes on uses up at least one of
+    // the template's placeholders unless an inserted text brought more: one pass per
+    // placeholder of the template, and the pass that finds none, are all a page ever needs.
+    const std::size_t passes = CountTag(text, "THUMBNAIL") + CountTag(text, "LINKTOPAGE") + 1;
+    // Every page shows at least one image when its cells move the images on, so there are
+    // never more pages than images; the bound holds whatever the inserted texts hold.
+    const int pages = ImagePageCount(count);
     int i = 0;
     for (int p = 0;; ++p) {
         CPageText page = text;
         // One cell per pass: the first THUMBNAIL, TOOLTIP and LINKTOPAGE left in the page.
         // n counts the cells holding both a thumbnail and a link; they set the page's size.
         int n = 0;
-        for (;;) {
+        for (std::size_t pass = 0; pass < passes; ++pass) {
             if (n > 0)
                 ++i;
             bool thumbnail = FindTag(page, "THUMBNAIL", 0) >= 0;
             bool tooltip = FindTag(page, "TOOLTIP", 0) >= 0;
             if (thumbnail || tooltip) {
-                std::string key = i < count ? Entry(i).m_strKey : std::string();
+                const IMAGEENTRY* entry = i < count ? &Entry(i) : nullptr;
                 if (thumbnail)
                     ReplaceFirst(page, "THUMBNAIL",
-                                 i < count ? EncodeUrlName(ThumbnailName(key)) : g_strEmptyPicture);
+                                 entry ? EncodeUrlName(EntryThumbnailName(*entry))
+                                       : g_strEmptyPicture);
                 if (tooltip)
-                    ReplaceFirst(page, "TOOLTIP", TooltipText(key));
+                    ReplaceFirst(page, "TOOLTIP", TooltipText(entry ? entry->m_strKey : ""));
             }
             bool link = FindTag(page, "LINKTOPAGE", 0) >= 0;
             if (link)
@@ -47,7 +56,7 @@ void CAlbumateEngine::GenerateIndexPages(const CPageText& text) {
         }
         // Without a single complete cell nothing moves the images on: this page is the only
         // index page, standing for the whole list.
-        const bool last = n == 0 || i >= count;
+        const bool last = n == 0 || i >= count || p + 1 >= pages;
         ReplaceFirst(page, "LINKTOBACKINDEX", p == 0 ? MainPageLink() : PageLink("indexpage", p));
         ReplaceFirst(page, "LINKTOFORWARDINDEX",
                      last ? MainPageLink() : PageLink("indexpage", p + 2));

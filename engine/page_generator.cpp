@@ -2,6 +2,7 @@
 // Finding the templates among the copied style files, and what every page shares.
 #include "engine/albumate_engine.h"
 
+#include "engine/html_escape.h"
 #include "engine/layout_tags.h"
 #include "engine/program_info.h"
 #include "engine/url_encode.h"
@@ -109,7 +110,8 @@ void CAlbumateEngine::ReplaceCommonTags(CPageText& text, BOOL inDestFolder) {
     ReplaceFirst(text, "GALVISTAHTMLCONTENT",
                  "GalvistaHTML ver" + ProgramVersionText() + " [" + g_strMakerHomePage + "]");
     ReplaceFirst(text, "<COMMENTARY>", m_settings.m_strCommentary);
-    ReplaceFirst(text, "TITLEOFPAGE", m_settings.m_strTitle);
+    // The title is plain text: it stands in <title> and attributes, never as markup.
+    ReplaceFirst(text, "TITLEOFPAGE", EscapeHtml(m_settings.m_strTitle));
     ReplaceFirst(text, "<NAME>", m_settings.m_strName);
     ReplaceFirst(text, "BKGNDCOLOR", ColorAttribute("bgcolor", m_settings.m_crBkgndColor));
     if (FindTag(text, "BKGNDIMAGE", 0) >= 0)
@@ -148,8 +150,9 @@ const IMAGEENTRY& CAlbumateEngine::Entry(int i) const {
 }
 
 std::string CAlbumateEngine::TooltipText(const std::string& key) const {
+    // Plain text for a title attribute: a quote in it must not end the attribute.
     auto it = m_mapTooltips.find(key);
-    return it == m_mapTooltips.end() ? std::string() : it->second;
+    return it == m_mapTooltips.end() ? std::string() : EscapeHtml(it->second);
 }
 
 std::string CAlbumateEngine::DescriptionText(const std::string& key) const {

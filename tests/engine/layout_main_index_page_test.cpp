@@ -132,11 +132,11 @@ TEST_F(MainIndexPage, ImagePageOfAnEmptyList) {
     EXPECT_FALSE(Exists(m_temp.Path("sources/imagepage0.htm")));
 }
 
-TEST_F(MainIndexPage, HostileNamesAreEncodedInLinksOnly) {
+TEST_F(MainIndexPage, HostileNamesAreEncodedInLinksAndTooltipsEscaped) {
     m_engine.m_arrImages.push_back({"/p/My Photo #1.JPG", "/p/my photo #1.jpg"});
     m_engine.m_mapTooltips["/p/my photo #1.jpg"] = "a \"quoted\" tip";
     Index("<a LINKTOPAGE><img src=\"THUMBNAIL\" title=\"TOOLTIP\"></a>");
     EXPECT_EQ(Page("indexpage1.htm"),
               "<a  HREF=\"imagepage1.htm\" ><img src=\"thn_my%20photo%20%231.jpg\" "
-              "title=\"a \"quoted\" tip\"></a>");
+              "title=\"a &quot;quoted&quot; tip\"></a>");
 }
