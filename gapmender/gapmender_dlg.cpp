@@ -89,7 +89,6 @@ CGapmenderDlg::CGapmenderDlg(QWidget* parent)
     layout->addWidget(m_btnStart, 5, 1);
     layout->addWidget(m_btnExit, 5, 2);
     layout->addWidget(m_editResult, 6, 0, 1, 3);
-    layout->setRowStretch(7, 1);
     setMinimumWidth(fontMetrics().averageCharWidth() * 72);
 
     for (QPushButton* button : {m_btnStart, m_btnBrowse, m_btnExit})
