@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// One FTP control connection over libcurl: one easy handle logs in once and serves every
+// request of an upload. A request that would need a new connection (the server dropped the
+// old one) is not made: the session reports the connection as lost instead.
+
+#include "skyferry/core/ftp_address.h"
+
+#include <atomic>
+#include <string>
+
+struct CFtpSessionSettings {
+    std::string m_strCaFile;          // certificates to trust for TLS; empty: the system's
+    long m_nAcceptTimeoutMs = 10000;  // how long an active data connection may take to come
+    long m_nConnectTimeoutS = 30;
+};
+
+enum class EFtpOutcome { kOk, kFailed, kLost };
+
+struct CControlReplies {
+    int m_nGreetings = 0; // control connections opened
+    bool m_bTls = false;  // the server accepted AUTH TLS
+};
+
+class CFtpSession {
+  public:
+    // `cancel` is read while requests run; a set flag ends the running request at once.
+    CFtpSession(CFtpAddress address, std::string login, const CFtpSessionSettings& settings,
+                const std::atomic<bool>& cancel);
+    ~CFtpSession();
+    CFtpSession(const CFtpSession&) = delete;
+    CFtpSession& operator=(const CFtpSession&) = delete;
+
+    // Connects and logs in, with TLS when the server offers it. The password is handed to
+    // libcurl for this connection and wiped from `password`. kLost when it failed.
+    EFtpOutcome Connect(std::string& password);
+    // Changes to `folder` (as typed: relative to the login folder, or absolute), first
+    // creating it with one create-folder command when `create` is set. Later uploads go there.
+    EFtpOutcome EnterFolder(const std::string& folder, bool create);
+    // Uploads the file in binary mode as `remotePath` ("/"-separated, below the current
+    // folder), creating missing folders on the way. An active data connection the network
+    // refuses switches this session to passive mode and the file is sent again, once.
+    EFtpOutcome PutFile(const std::string& localPath, const std::string& remotePath);
+
+    // Why the last request failed.
+    const std::string& Error() const { return m_strError; }
+    bool Passive() const { return m_bPassive; }
+    bool SwitchedToPassive() const { return m_bSwitched; }
+
+  private:
+    EFtpOutcome Perform(const std::string& url);
+    bool ActiveModeFailed() const;
+
+    void* m_pCurl;
+    CFtpAddress m_address;
+    std::string m_strLogin;
+    std::string m_strFolder; // the current folder's address path
+    const std::atomic<bool>& m_cancel;
+    bool m_bConnected = false;
+    CControlReplies m_replies;
+    bool m_bPassive = false;
+    bool m_bSwitched = false;
+    int m_fdUpload = -1;
+    int m_nLastCode = 0; // the last request's CURLcode
+    std::string m_strError;
+    char m_szError[256] = {};
+};
