@@ -214,7 +214,7 @@ void CSkyferryDlg::TransferThreadProc(CTransferRequest* request) {
     {
         const std::unique_ptr<CTransferRequest> owned(request);
         CDialogTransferEvents events(*this);
-        Transfer(*owned, m_settings, events, m_bCancel);
+        Transfer(*owned, m_settings, events, [this] { return m_bCancel.load(); });
     }
     m_bDone = true;
     m_calls.Wake(); // a StopUpload may be waiting for this thread

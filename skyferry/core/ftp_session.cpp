@@ -36,7 +36,7 @@ size_t ReadUpload(char* buffer, size_t size, size_t count, void* user) {
 }
 
 int CheckCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+    return (*static_cast<const std::function<bool()>*>(user))() ? 1 : 0;
 }
 
 // The server's replies on the control connection arrive here: every new connection starts
@@ -59,9 +59,9 @@ size_t DiscardBody(char*, size_t size, size_t count, void*) {
 } // namespace
 
 CFtpSession::CFtpSession(CFtpAddress address, std::string login,
-                         const CFtpSessionSettings& settings, const std::atomic<bool>& cancel)
+                         const CFtpSessionSettings& settings, std::function<bool()> cancelled)
     : m_pCurl(nullptr), m_address(std::move(address)), m_strLogin(std::move(login)),
-      m_cancel(cancel) {
+      m_fnCancelled(std::move(cancelled)) {
     InitCurlOnce();
     CURL* curl = curl_easy_init();
     m_pCurl = curl;
@@ -95,7 +95,7 @@ CFtpSession::CFtpSession(CFtpAddress address, std::string login,
     curl_easy_setopt(curl, CURLOPT_READDATA, &m_fdUpload);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckCancel);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &m_cancel);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &m_fnCancelled);
     curl_easy_setopt(curl, CURLOPT_MAXCONNECTS, 1L);
 
 }
@@ -112,7 +112,7 @@ EFtpOutcome CFtpSession::Perform(const std::string& url) {
     m_szError[0] = '\0';
     m_strError.clear();
     m_nLastCode = CURLE_OK;
-    if (m_cancel.load()) {
+    if (m_fnCancelled()) {
         m_strError = "Cancelled";
         return EFtpOutcome::kLost;
     }

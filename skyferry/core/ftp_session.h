@@ -6,7 +6,7 @@
 
 #include "skyferry/core/ftp_address.h"
 
-#include <atomic>
+#include <functional>
 #include <string>
 
 struct CFtpSessionSettings {
@@ -24,9 +24,10 @@ struct CControlReplies {
 
 class CFtpSession {
   public:
-    // `cancel` is read while requests run; a set flag ends the running request at once.
+    // `cancelled` is asked while requests run (from the same thread); true ends the
+    // running request at once.
     CFtpSession(CFtpAddress address, std::string login, const CFtpSessionSettings& settings,
-                const std::atomic<bool>& cancel);
+                std::function<bool()> cancelled);
     ~CFtpSession();
     CFtpSession(const CFtpSession&) = delete;
     CFtpSession& operator=(const CFtpSession&) = delete;
@@ -55,7 +56,7 @@ class CFtpSession {
     CFtpAddress m_address;
     std::string m_strLogin;
     std::string m_strFolder; // the current folder's address path
-    const std::atomic<bool>& m_cancel;
+    std::function<bool()> m_fnCancelled;
     bool m_bConnected = false;
     CControlReplies m_replies;
     bool m_bPassive = false;

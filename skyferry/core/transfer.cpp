@@ -46,7 +46,7 @@ std::string FileErrorText(int index, const std::string& localPath, const std::st
 }
 
 CTransferOutcome Transfer(CTransferRequest& request, const CFtpSessionSettings& settings,
-                          ITransferEvents& events, const std::atomic<bool>& cancel) {
+                          ITransferEvents& events, const std::function<bool()>& cancelled) {
     std::string password = std::move(request.m_strPassword);
     WipeString(request.m_strPassword);
     CUploadRun run(events);
@@ -57,7 +57,7 @@ CTransferOutcome Transfer(CTransferRequest& request, const CFtpSessionSettings& 
         WipeString(password);
         return run.Terminate(session, "Not a server name: \"" + request.m_strServer + "\"");
     }
-    session = std::make_unique<CFtpSession>(*address, request.m_strLogin, settings, cancel);
+    session = std::make_unique<CFtpSession>(*address, request.m_strLogin, settings, cancelled);
     if (session->Connect(password) != EFtpOutcome::kOk)
         return run.Terminate(session, session->Error());
     events.SetStatus(g_strConnected);

@@ -6,7 +6,7 @@
 
 #include "skyferry/core/ftp_session.h"
 
-#include <atomic>
+#include <functional>
 #include <string>
 
 inline constexpr char g_strConnecting[] = "Connecting...";
@@ -55,7 +55,7 @@ std::string FileDoneText(int index, int count);
 std::string FileErrorText(int index, const std::string& localPath, const std::string& server,
                           const std::string& subfolder, const std::string& remoteName);
 
-// Runs the upload on the calling thread. A set `cancel` ends it at the next chance, as a
-// lost connection does.
+// Runs the upload on the calling thread. Once `cancelled` says true, the upload ends at the
+// next chance, as a lost connection does.
 CTransferOutcome Transfer(CTransferRequest& request, const CFtpSessionSettings& settings,
-                          ITransferEvents& events, const std::atomic<bool>& cancel);
+                          ITransferEvents& events, const std::function<bool()>& cancelled);

@@ -235,7 +235,7 @@ TEST_P(TransferTable, Uploads) {
     CRecordedEvents events;
     events.m_bAnswerYes = row.m_bAnswerYes;
     std::atomic<bool> cancel = false;
-    const CTransferOutcome outcome = Transfer(request, settings, events, cancel);
+    const CTransferOutcome outcome = Transfer(request, settings, events, [&] { return cancel.load(); });
 
     EXPECT_EQ(outcome.m_eResult, row.m_eResult);
     EXPECT_EQ(outcome.m_nFailed, row.m_nFailed);
@@ -313,7 +313,7 @@ TEST(TransferLargeFile, SparseTwoGigabytesStreamed) {
     CRecordedEvents events;
     std::atomic<bool> cancel = false;
     const long before = PeakMemoryKb();
-    const CTransferOutcome outcome = Transfer(request, {}, events, cancel);
+    const CTransferOutcome outcome = Transfer(request, {}, events, [&] { return cancel.load(); });
     EXPECT_EQ(outcome.m_eResult, ETransferResult::kComplete) << events.m_arrStatus.back();
     EXPECT_LT(PeakMemoryKb() - before, 64 * 1024) << "kB more at the peak";
     server.reset();
@@ -333,7 +333,7 @@ TEST(TransferCancel, StopsBeforeTheNextFile) {
     CTransferRequest request{folder, server->Address(), "anonymous", "", "", false};
     std::atomic<bool> cancel = true;
     CRecordedEvents events;
-    const CTransferOutcome outcome = Transfer(request, {}, events, cancel);
+    const CTransferOutcome outcome = Transfer(request, {}, events, [&] { return cancel.load(); });
     EXPECT_EQ(outcome.m_eResult, ETransferResult::kTerminated);
     EXPECT_TRUE(fs::is_empty(server->Root()));
 }
