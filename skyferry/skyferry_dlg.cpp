@@ -91,8 +91,9 @@ CSkyferryDlg::CSkyferryDlg(QWidget* parent)
     m_wndStatus->setTextFormat(Qt::PlainText);
     m_wndStatus->setWordWrap(true);
     m_wndStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // Two lines, and long paths must not widen the dialog.
-    m_wndStatus->setMinimumHeight(2 * fontMetrics().lineSpacing() + 4);
+    // An error line names two paths: room for three lines, and long paths must not widen
+    // the dialog (the tooltip holds the whole text).
+    m_wndStatus->setMinimumHeight(3 * fontMetrics().lineSpacing() + 6);
     m_wndStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_wndProgress->setObjectName(QStringLiteral("progress"));
     m_wndProgress->setTextVisible(false);
@@ -175,12 +176,12 @@ void CSkyferryDlg::UpdateData(bool bSaveAndValidate) {
             boxes[i]->setText(*members[i]);
     }
     if (!bSaveAndValidate)
-        m_wndStatus->setText(m_strStatus);
+        ShowStatus(m_strStatus);
 }
 
 void CSkyferryDlg::OnBrowse() {
-    const std::optional<QString> folder =
-        ChooseFolder(this, QStringLiteral("Choice source folder which you will upload to your FTP site."));
+    const std::optional<QString> folder = ChooseFolder(
+        this, QStringLiteral("Choice source folder which you will upload to your FTP site."));
     if (!folder)
         return;
     m_strUploadFolder = *folder;
@@ -229,9 +230,9 @@ void CSkyferryDlg::OnAbout() {
 }
 
 void CSkyferryDlg::EnableControls(bool bEnable) {
-    QWidget* controls[] = {m_editFolder, m_btnBrowse,    m_editServer, m_editLogin,
-                           m_editPassword, m_editSubfolder, m_btnStart,  m_labels[0],
-                           m_labels[1],  m_labels[2],   m_labels[3],  m_wndProgress};
+    QWidget* controls[] = {m_editFolder,   m_btnBrowse,     m_editServer, m_editLogin,
+                           m_editPassword, m_editSubfolder, m_btnStart,   m_labels[0],
+                           m_labels[1],    m_labels[2],     m_labels[3],  m_wndProgress};
     for (QWidget* control : controls)
         control->setEnabled(bEnable);
 }
@@ -239,14 +240,14 @@ void CSkyferryDlg::EnableControls(bool bEnable) {
 void CSkyferryDlg::ShowStatus(const QString& text) {
     m_strStatus = text;
     m_wndStatus->setText(text);
+    m_wndStatus->setToolTip(text);
 }
 
 void CSkyferryDlg::ShowProgress(int position, int range) {
     const int shown = std::min(range, kMaxRange);
     m_wndProgress->setRange(0, shown);
-    m_wndProgress->setValue(range > 0 ? static_cast<int>(static_cast<long long>(position) *
-                                                         shown / range)
-                                      : 0);
+    m_wndProgress->setValue(
+        range > 0 ? static_cast<int>(static_cast<long long>(position) * shown / range) : 0);
 }
 
 void CSkyferryDlg::StopUpload() {

@@ -97,7 +97,6 @@ CFtpSession::CFtpSession(CFtpAddress address, std::string login,
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckCancel);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &m_fnCancelled);
     curl_easy_setopt(curl, CURLOPT_MAXCONNECTS, 1L);
-
 }
 
 CFtpSession::~CFtpSession() {
@@ -168,8 +167,7 @@ EFtpOutcome CFtpSession::EnterFolder(const std::string& folder, bool create) {
     curl_easy_setopt(curl, CURLOPT_FTP_CREATE_MISSING_DIRS,
                      create ? static_cast<long>(CURLFTP_CREATE_DIR) : 0L);
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    const EFtpOutcome outcome =
-        Perform(FtpBaseUrl(m_address) + path + (path.empty() ? "" : "/"));
+    const EFtpOutcome outcome = Perform(FtpBaseUrl(m_address) + path + (path.empty() ? "" : "/"));
     if (outcome == EFtpOutcome::kOk)
         m_strFolder = path;
     return outcome;
@@ -188,9 +186,8 @@ bool CFtpSession::ActiveModeFailed() const {
 
 EFtpOutcome CFtpSession::PutFile(const std::string& localPath, const std::string& remotePath) {
     CURL* curl = Handle(m_pCurl);
-    const std::string url =
-        FtpBaseUrl(m_address) + m_strFolder + (m_strFolder.empty() ? "" : "/") +
-        FtpUrlPath(remotePath);
+    const std::string url = FtpBaseUrl(m_address) + m_strFolder + (m_strFolder.empty() ? "" : "/") +
+                            FtpUrlPath(remotePath);
     curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_MULTICWD));
     curl_easy_setopt(curl, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR));
     curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);

@@ -10,8 +10,8 @@
 #include <string>
 
 struct CFtpSessionSettings {
-    std::string m_strCaFile;          // certificates to trust for TLS; empty: the system's
-    long m_nAcceptTimeoutMs = 10000;  // how long an active data connection may take to come
+    std::string m_strCaFile;         // certificates to trust for TLS; empty: the system's
+    long m_nAcceptTimeoutMs = 10000; // how long an active data connection may take to come
     long m_nConnectTimeoutS = 30;
 };
 

@@ -13,8 +13,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -30,8 +30,8 @@ class SkyferryDialogTest : public QObject {
         bool m_bCloseAndStatus = true;
     };
     static CEnabling Enabling(CSkyferryDlg& dlg) {
-        const char* names[] = {"uploadFolder", "browse", "server", "login",
-                               "password",     "subfolder", "start", "progress"};
+        const char* names[] = {"uploadFolder", "browse",    "server", "login",
+                               "password",     "subfolder", "start",  "progress"};
         CEnabling state;
         state.m_bUploadControls = dlg.findChild<QWidget*>("start")->isEnabled();
         for (const char* name : names)
@@ -71,8 +71,8 @@ class SkyferryDialogTest : public QObject {
   private slots:
     void init() {
         m_pScratch = std::make_unique<CScratchFolder>();
-        m_pServer = CFtpTestServer::StartScripted(m_pScratch->Path(),
-                                                  {"--refuse-name", "refused.bin"});
+        m_pServer =
+            CFtpTestServer::StartScripted(m_pScratch->Path(), {"--refuse-name", "refused.bin"});
         m_arrMessages.clear();
         m_arrEnablingAtQuestion.clear();
         SetMessageBoxHandler([this](const CMessageBoxRequest& request) {
@@ -94,10 +94,10 @@ class SkyferryDialogTest : public QObject {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("folder");
         QTest::newRow("none") << QStringList{} << QString();
-        QTest::newRow("one with blanks") << QStringList{"/home/anna/My Gallery"}
-                                         << "/home/anna/My Gallery";
-        QTest::newRow("split by a shell") << QStringList{"/home/anna/My", "Gallery"}
-                                          << "/home/anna/My Gallery";
+        QTest::newRow("one with blanks")
+            << QStringList{"/home/anna/My Gallery"} << "/home/anna/My Gallery";
+        QTest::newRow("split by a shell")
+            << QStringList{"/home/anna/My", "Gallery"} << "/home/anna/My Gallery";
         QTest::newRow("quotes kept") << QStringList{"\"/tmp/a\""} << "\"/tmp/a\"";
     }
     void commandLineIsTheFolder() {
@@ -124,7 +124,8 @@ class SkyferryDialogTest : public QObject {
         QTest::mouseClick(dlg.findChild<QPushButton*>("browse"), Qt::LeftButton);
         answer.reset(); // Cancel the second time
         QTest::mouseClick(dlg.findChild<QPushButton*>("browse"), Qt::LeftButton);
-        QCOMPARE(titles, QStringList(2, "Choice source folder which you will upload to your FTP site."));
+        QCOMPARE(titles,
+                 QStringList(2, "Choice source folder which you will upload to your FTP site."));
         QCOMPARE(dlg.findChild<QLineEdit*>("uploadFolder")->text(), QString("/chosen/folder"));
         QCOMPARE(dlg.findChild<QLineEdit*>("server")->text(),
                  QString::fromStdString(m_pServer->Address()));
@@ -191,7 +192,8 @@ class SkyferryDialogTest : public QObject {
         QTest::newRow("closed port")
             << QString("127.0.0.1:%1").arg(ClosedPort()) << "secret" << g_strTerminated;
         QTest::newRow("refused login") << QString() << "wrong" << g_strTerminated;
-        QTest::newRow("not a server") << "ftp://a b" << "secret" << g_strTerminated;
+        QTest::newRow("not a server") << "ftp://a b"
+                                      << "secret" << g_strTerminated;
         QTest::newRow("complete") << QString() << "secret" << g_strTransferComplete;
     }
     void statusLineTexts() {

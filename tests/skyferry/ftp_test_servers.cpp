@@ -129,7 +129,8 @@ std::unique_ptr<CFtpTestServer> CFtpTestServer::StartVsftpd(const std::string& s
             << "rsa_private_key_file=" << certificates << "/server.key\n";
     server->m_pid = Spawn({"vsftpd", config});
     const int port = server->m_nPort;
-    AwaitStart(server->m_pid, [port] { return Accepts(port); }, "vsftpd");
+    AwaitStart(
+        server->m_pid, [port] { return Accepts(port); }, "vsftpd");
     return server;
 }
 
@@ -140,13 +141,18 @@ CFtpTestServer::StartScripted(const std::string& scratch, const std::vector<std:
     server->m_strLog = scratch + "/scripted.log";
     fs::create_directories(server->m_strRoot);
     const std::string portFile = scratch + "/scripted.port";
-    std::vector<std::string> argv = {GALVISTA_TEST_PYTHON, SKYFERRY_SCRIPTED_SERVER,
-                                     "--root",             server->m_strRoot,
-                                     "--port-file",        portFile,
-                                     "--log",              server->m_strLog};
+    std::vector<std::string> argv = {GALVISTA_TEST_PYTHON,
+                                     SKYFERRY_SCRIPTED_SERVER,
+                                     "--root",
+                                     server->m_strRoot,
+                                     "--port-file",
+                                     portFile,
+                                     "--log",
+                                     server->m_strLog};
     argv.insert(argv.end(), options.begin(), options.end());
     server->m_pid = Spawn(argv);
-    AwaitStart(server->m_pid, [&] { return fs::exists(portFile); }, "the scripted server");
+    AwaitStart(
+        server->m_pid, [&] { return fs::exists(portFile); }, "the scripted server");
     server->m_nPort = std::stoi(ReadFile(portFile));
     return server;
 }
@@ -182,10 +188,13 @@ void MakeTestCertificates(const std::string& folder) {
     const std::string ext = folder + "/server.ext";
     std::ofstream(ext) << "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n";
     auto ca = [&](const std::string& name, const std::string& subject) {
-        return std::vector<std::string>{"openssl", "req", "-x509", "-newkey", "rsa:2048",
-                                        "-nodes", "-keyout", folder + "/" + name + ".key",
-                                        "-out", folder + "/" + name + ".pem", "-days", "2",
-                                        "-subj", subject};
+        return std::vector<std::string>{"openssl",  "req",
+                                        "-x509",    "-newkey",
+                                        "rsa:2048", "-nodes",
+                                        "-keyout",  folder + "/" + name + ".key",
+                                        "-out",     folder + "/" + name + ".pem",
+                                        "-days",    "2",
+                                        "-subj",    subject};
     };
     const std::vector<std::vector<std::string>> steps = {
         ca("ca", "/CN=Skyferry Test CA"),
@@ -193,8 +202,8 @@ void MakeTestCertificates(const std::string& folder) {
         {"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", folder + "/server.key",
          "-out", folder + "/server.csr", "-subj", "/CN=127.0.0.1"},
         {"openssl", "x509", "-req", "-in", folder + "/server.csr", "-CA", folder + "/ca.pem",
-         "-CAkey", folder + "/ca.key", "-CAcreateserial", "-out", folder + "/server.pem",
-         "-days", "2", "-extfile", ext},
+         "-CAkey", folder + "/ca.key", "-CAcreateserial", "-out", folder + "/server.pem", "-days",
+         "2", "-extfile", ext},
     };
     for (const std::vector<std::string>& step : steps)
         if (RunProgram(step) != 0)

@@ -86,7 +86,7 @@ class CEnvironment {
 
 struct CRunCase {
     const char* m_szName;
-    const char* m_szEnvPassword; // null: unset
+    const char* m_szEnvPassword;   // null: unset
     const char* m_szNetrcPassword; // null: no ~/.netrc
     bool m_bClosedPort;
     int m_nStatus;
@@ -106,8 +106,8 @@ TEST_P(UploadRun, ExitStatus) {
     const std::string home = scratch.Sub("home");
     fs::create_directories(home);
     if (row.m_szNetrcPassword) {
-        std::ofstream(home + "/.netrc") << "machine 127.0.0.1 login alice password "
-                                        << row.m_szNetrcPassword << "\n";
+        std::ofstream(home + "/.netrc")
+            << "machine 127.0.0.1 login alice password " << row.m_szNetrcPassword << "\n";
         fs::permissions(home + "/.netrc", fs::perms::owner_read | fs::perms::owner_write);
     }
     CEnvironment homeVar("HOME", home);
@@ -119,8 +119,8 @@ TEST_P(UploadRun, ExitStatus) {
 
     CUploadTarget target;
     std::string error;
-    const std::string port = row.m_bClosedPort ? std::to_string(ClosedPort())
-                                               : std::to_string(server->Port());
+    const std::string port =
+        row.m_bClosedPort ? std::to_string(ClosedPort()) : std::to_string(server->Port());
     ASSERT_TRUE(ParseUploadUrl("ftp://alice@127.0.0.1:" + port + "/gallery", target, error));
     std::ostringstream err;
     CStopRequest stop;
@@ -131,9 +131,9 @@ TEST_P(UploadRun, ExitStatus) {
         EXPECT_EQ(lines.find(password), std::string::npos) << "no password in the output";
     if (row.m_nStatus == 1) {
         EXPECT_NE(lines.find("upload: File 1 transfer error ["), std::string::npos) << lines;
-        EXPECT_TRUE(CompareUpload(folder, {"default.htm", "sources/p 1.jpg"},
-                                  server->Root() + "/gallery")
-                        .empty());
+        EXPECT_TRUE(
+            CompareUpload(folder, {"default.htm", "sources/p 1.jpg"}, server->Root() + "/gallery")
+                .empty());
     }
 }
 
