@@ -212,7 +212,7 @@ EFtpOutcome CFtpSession::PutFile(const std::string& localPath, const std::string
             // Should libcurl have dropped the control connection with the failed data
             // connection, this one time a new login in passive mode is expected.
             curl_easy_setopt(curl, CURLOPT_FTPPORT, nullptr);
-            m_bPassive = m_bSwitched = true;
+            m_bPassive = true;
             m_bConnected = false;
             continue;
         }

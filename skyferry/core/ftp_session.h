@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One FTP control connection over libcurl: one easy handle logs in once and serves every
-// request of an upload. A request that would need a new connection (the server dropped the
-// old one) is not made: the session reports the connection as lost instead.
+// request of an upload. Should a request have needed a new connection (the server dropped
+// the old one), that is not a silent new login: the session reports the connection as lost.
 
 #include "skyferry/core/ftp_address.h"
 
@@ -46,7 +46,6 @@ class CFtpSession {
     // Why the last request failed.
     const std::string& Error() const { return m_strError; }
     bool Passive() const { return m_bPassive; }
-    bool SwitchedToPassive() const { return m_bSwitched; }
 
   private:
     EFtpOutcome Perform(const std::string& url);
@@ -60,7 +59,6 @@ class CFtpSession {
     bool m_bConnected = false;
     CControlReplies m_replies;
     bool m_bPassive = false;
-    bool m_bSwitched = false;
     int m_fdUpload = -1;
     int m_nLastCode = 0; // the last request's CURLcode
     std::string m_strError;
