@@ -3,6 +3,7 @@
 #include "cli/publish_options.h"
 #include "cli/publisher.h"
 #include "cli/stop_signals.h"
+#include "cli/upload_option.h"
 #include "platform/fs_paths.h"
 
 #include <iostream>
@@ -27,12 +28,18 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     CPublishOptions options;
     std::string error;
-    if (!ParsePublishOptions(args, options, error)) {
+    std::optional<CUploadTarget> upload;
+    if (!TakeUploadOption(args, upload, error) || !ParsePublishOptions(args, options, error)) {
         std::cerr << "galvista-publish: " << error << '\n';
         return kExitBadInput;
     }
     const CStopRequest& stop = InstallStopSignals();
-    const int status =
+    int status =
         RunPublisher(options, ProgramFolder(), std::cout, std::cerr, ProgressBarWidth(), stop);
+    if (options.m_bHelp)
+        std::cout << UploadUsage();
+    else if (upload && status == kExitOk && !options.m_bListStyles)
+        status = stop.Requested() ? kExitStopped
+                                  : RunUpload(*upload, options.m_strDest, std::cerr, stop);
     return status == kExitStopped ? StoppedExitStatus() : status;
 }

@@ -10,9 +10,10 @@ packages=(
   libcurl4-openssl-dev qt6-base-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pil libtiff-tools libjpeg-turbo-progs ghostscript
+  python3-pyftpdlib vsftpd openssl
 )
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(libvips-tools graphicsmagick hyperfine time clang libclang-rt-14-dev python3-numpy)
+  packages+=(libvips-tools graphicsmagick hyperfine time clang libclang-rt-14-dev python3-numpy lftp)
 fi
 
 missing=()
@@ -25,3 +26,8 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The tests start vsftpd themselves on 127.0.0.1; the system service the package enables would
+# serve FTP on every interface.
+if [[ " ${missing[*]} " == *" vsftpd "* ]] && command -v systemctl >/dev/null; then
+  $sudo systemctl disable --now vsftpd >/dev/null 2>&1 || true
+fi

@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/upload_option.h"
+
+#include "skyferry/core/ftp_address.h"
+#include "skyferry/core/transfer.h"
+#include "skyferry/core/wipe.h"
+
+#include "platform/fs_files.h"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+constexpr char kOption[] = "--upload";
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool PercentDecode(const std::string& text, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        const int high = i + 2 < text.size() ? HexValue(text[i + 1]) : -1;
+        const int low = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
+        if (high < 0 || low < 0)
+            return false;
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return true;
+}
+
+// The password ~/.netrc gives for the target's host and login ("machine" or "default"
+// entries); empty when there is none.
+std::string NetrcPassword(const CUploadTarget& target) {
+    const char* home = std::getenv("HOME");
+    std::string text;
+    if (!home || !ReadWholeFile(std::string(home) + "/.netrc", text))
+        return {};
+    const std::string host = ParseFtpServer(target.m_strServer)->m_strHost;
+    std::istringstream tokens(text);
+    WipeString(text);
+    std::string token, password;
+    bool machine = false, login = false, found = false;
+    auto finish = [&] { found = machine && login && !password.empty(); };
+    while (!found && tokens >> token) {
+        if (token == "machine" || token == "default") {
+            finish();
+            if (found)
+                break;
+            std::string name;
+            if (token == "machine")
+                tokens >> name;
+            machine = token == "default" || name == host;
+            login = false;
+            WipeString(password);
+        } else if (token == "login" && tokens >> token) {
+            login = token == target.m_strLogin;
+        } else if (token == "password" && tokens >> token) {
+            password = token;
+        } else if (token == "macdef") {
+            break;
+        }
+    }
+    finish();
+    WipeString(token);
+    if (!found)
+        WipeString(password);
+    return password;
+}
+
+class CStderrEvents : public ITransferEvents {
+  public:
+    explicit CStderrEvents(std::ostream& err) : m_err(err) {}
+    void SetStatus(const std::string& text) override { m_err << "upload: " << text << '\n'; }
+    void SetProgress(int, int) override {}
+    bool AskCreateSubfolder() override { return true; }
+    void Disconnected() override {}
+
+  private:
+    std::ostream& m_err;
+};
+
+} // namespace
+
+bool ParseUploadUrl(const std::string& url, CUploadTarget& target, std::string& error) {
+    constexpr std::string_view kScheme = "ftp://";
+    if (!url.starts_with(kScheme)) {
+        error = "--upload needs an ftp:// address";
+        return false;
+    }
+    const std::string rest = url.substr(kScheme.size());
+    const std::size_t slash = rest.find('/');
+    const std::string authority = rest.substr(0, slash);
+    const std::string path = slash == std::string::npos ? "" : rest.substr(slash + 1);
+    const std::size_t at = authority.rfind('@');
+    if (at == std::string::npos || at == 0) {
+        error = "--upload needs a user: ftp://USER@HOST/SUBFOLDER";
+        return false;
+    }
+    const std::string user = authority.substr(0, at);
+    if (user.find(':') != std::string::npos) {
+        error = "--upload takes no password; use GALVISTA_FTP_PASSWORD or ~/.netrc";
+        return false;
+    }
+    const std::string host = authority.substr(at + 1);
+    if (!ParseFtpServer(host)) {
+        error = "--upload: not a server: \"" + host + "\"";
+        return false;
+    }
+    CUploadTarget parsed;
+    parsed.m_strServer = host;
+    if (!PercentDecode(user, parsed.m_strLogin) || !PercentDecode(path, parsed.m_strSubfolder)) {
+        error = "--upload: bad %-escape in \"" + url + "\"";
+        return false;
+    }
+    while (parsed.m_strSubfolder.ends_with('/'))
+        parsed.m_strSubfolder.pop_back();
+    target = parsed;
+    return true;
+}
+
+bool TakeUploadOption(std::vector<std::string>& args, std::optional<CUploadTarget>& target,
+                      std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string value;
+        std::size_t taken = 1;
+        if (args[i] == kOption) {
+            if (i + 1 >= args.size()) {
+                error = std::string("missing value for ") + kOption;
+                return false;
+            }
+            value = args[i + 1];
+            taken = 2;
+        } else if (args[i].starts_with(std::string(kOption) + "=")) {
+            value = args[i].substr(sizeof kOption);
+        } else {
+            continue;
+        }
+        CUploadTarget parsed;
+        if (!ParseUploadUrl(value, parsed, error))
+            return false;
+        target = parsed;
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                   args.begin() + static_cast<std::ptrdiff_t>(i + taken));
+        --i;
+    }
+    return true;
+}
+
+int RunUpload(const CUploadTarget& target, const std::string& folder, std::ostream& err,
+              const CStopRequest& stop) {
+    CTransferRequest request;
+    request.m_strUploadFolder = folder;
+    request.m_strServer = target.m_strServer;
+    request.m_strLogin = target.m_strLogin;
+    request.m_strSubfolder = target.m_strSubfolder;
+    request.m_bCreateSubfolder = true;
+    if (const char* password = std::getenv("GALVISTA_FTP_PASSWORD"))
+        request.m_strPassword = password;
+    else
+        request.m_strPassword = NetrcPassword(target);
+    CFtpSessionSettings settings;
+    if (const char* ca = std::getenv("GALVISTA_FTP_CA_FILE"))
+        settings.m_strCaFile = ca;
+    CStderrEvents events(err);
+    const CTransferOutcome outcome =
+        Transfer(request, settings, events, [&stop] { return stop.Requested(); });
+    switch (outcome.m_eResult) {
+    case ETransferResult::kComplete:
+        return outcome.m_nFailed == 0 ? 0 : 1;
+    case ETransferResult::kTerminated:
+        return kExitUploadConnection;
+    default:
+        return 1;
+    }
+}
+
+const char* UploadUsage() {
+    return R"(
+  --upload ftp://USER@HOST[:PORT]/SUBFOLDER
+                             after a successful run, upload the destination folder
+                             (with its pages folders, without _comments.txt) into
+                             SUBFOLDER below the login folder, creating it when
+                             missing. The password comes from GALVISTA_FTP_PASSWORD,
+                             else from ~/.netrc; TLS is used when the server offers it
+                             (GALVISTA_FTP_CA_FILE: certificates to trust instead of the
+                             system's). Exit status 3: the connection or the login
+                             failed; 1: a file could not be uploaded.
+)";
+}

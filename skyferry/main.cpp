@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Skyferry: uploads a folder to an FTP server.
+#include "skyferry/skyferry_app.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Skyferry"));
+    QApplication::setOrganizationName(QStringLiteral("Quenbrook"));
+    QApplication::setDesktopFileName(QStringLiteral("skyferry"));
+    CSkyferryApp app;
+    return app.InitInstance(QApplication::arguments().mid(1));
+}

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Skyferry's dialog: the folder, server, login and subfolder boxes, Start, the status line and
+// the progress bar. The upload runs on a worker thread that reaches the controls only through
+// a call queue; closing the dialog cancels it and waits for it first.
+
+#include "skyferry/core/ftp_session.h"
+#include "wizard/framework/ui_call_queue.h"
+
+#include <QDialog>
+#include <atomic>
+#include <thread>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+class CSkyferryDlg : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit CSkyferryDlg(QWidget* parent = nullptr);
+    ~CSkyferryDlg() override;
+
+    // Fills the controls from the members.
+    void OnInitDialog();
+    // Members from the boxes (true) or boxes from the members (false).
+    void UpdateData(bool bSaveAndValidate);
+    void OnBrowse();
+    void OnStart();
+    void OnAbout();
+    // In the order the controls are listed; the status line, heading and Close stay enabled.
+    void EnableControls(bool bEnable);
+    bool IsUploading() const { return m_thread.joinable() && !m_bDone.load(); }
+
+    // Where certificates come from (tests bring their own CA) and how long an active data
+    // connection may take.
+    CFtpSessionSettings m_settings;
+
+    QString m_strUploadFolder;
+    QString m_strServer;
+    QString m_strLogin;
+    QString m_strPassword; // typed into its box; the upload takes it and wipes this copy
+    QString m_strSubfolder;
+    QString m_strStatus;
+
+    QLabel* m_wndStatus;
+    QProgressBar* m_wndProgress;
+    QPushButton* m_btnStart;
+
+  public slots:
+    void done(int result) override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    friend class CDialogTransferEvents;
+    void TransferThreadProc(struct CTransferRequest* request);
+    void ShowStatus(const QString& text);
+    void ShowProgress(int position, int range);
+    // Cancels a running upload and waits for its thread.
+    void StopUpload();
+
+    QLineEdit* m_editFolder;
+    QLineEdit* m_editServer;
+    QLineEdit* m_editLogin;
+    QLineEdit* m_editPassword;
+    QLineEdit* m_editSubfolder;
+    QPushButton* m_btnBrowse;
+    QLabel* m_labels[4];
+    CUiCallQueue m_calls;
+    std::thread m_thread;
+    std::atomic<bool> m_bCancel = false;
+    std::atomic<bool> m_bDone = true;
+};

@@ -1,0 +1,250 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The dialog headless, driven through its widgets, uploading to a scripted server on
+// 127.0.0.1; the message boxes and the folder chooser are answered through their seams.
+#include "ftp_test_servers.h"
+#include "skyferry/core/transfer.h"
+#include "skyferry/skyferry_app.h"
+#include "skyferry/skyferry_dlg.h"
+#include "wizard/framework/common_dialogs.h"
+#include "wizard/framework/message_box.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+class SkyferryDialogTest : public QObject {
+    Q_OBJECT
+
+  private:
+    // Enabled state of the controls the upload disables, and of those it never does.
+    struct CEnabling {
+        bool m_bUploadControls = true; // all of them alike, or false if they differ
+        bool m_bAllSame = true;
+        bool m_bCloseAndStatus = true;
+    };
+    static CEnabling Enabling(CSkyferryDlg& dlg) {
+        const char* names[] = {"uploadFolder", "browse",    "server", "login",
+                               "password",     "subfolder", "start",  "progress"};
+        CEnabling state;
+        state.m_bUploadControls = dlg.findChild<QWidget*>("start")->isEnabled();
+        for (const char* name : names)
+            state.m_bAllSame &=
+                dlg.findChild<QWidget*>(name)->isEnabled() == state.m_bUploadControls;
+        for (QLabel* label : dlg.findChildren<QLabel*>())
+            if (label->buddy())
+                state.m_bAllSame &= label->isEnabled() == state.m_bUploadControls;
+        state.m_bCloseAndStatus = dlg.findChild<QWidget*>("close")->isEnabled() &&
+                                  dlg.findChild<QWidget*>("status")->isEnabled();
+        return state;
+    }
+    static void Type(CSkyferryDlg& dlg, const char* box, const QString& text) {
+        auto* edit = dlg.findChild<QLineEdit*>(box);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    void Fill(CSkyferryDlg& dlg, const std::string& folder, const QString& subfolder) {
+        Type(dlg, "uploadFolder", QString::fromStdString(folder));
+        Type(dlg, "server", QString::fromStdString(m_pServer->Address()));
+        Type(dlg, "login", QStringLiteral("alice"));
+        Type(dlg, "password", QStringLiteral("secret"));
+        Type(dlg, "subfolder", subfolder);
+    }
+    static QString Status(CSkyferryDlg& dlg) { return dlg.findChild<QLabel*>("status")->text(); }
+    static void WaitForEnd(CSkyferryDlg& dlg) {
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.IsUploading() && dlg.m_btnStart->isEnabled(), 60000);
+    }
+
+    std::unique_ptr<CScratchFolder> m_pScratch;
+    std::unique_ptr<CFtpTestServer> m_pServer;
+    std::vector<CMessageBoxRequest> m_arrMessages;
+    std::vector<CEnabling> m_arrEnablingAtQuestion;
+    QMessageBox::StandardButton m_eAnswer = QMessageBox::No;
+    CSkyferryDlg* m_pAsking = nullptr;
+
+  private slots:
+    void init() {
+        m_pScratch = std::make_unique<CScratchFolder>();
+        m_pServer =
+            CFtpTestServer::StartScripted(m_pScratch->Path(), {"--refuse-name", "refused.bin"});
+        m_arrMessages.clear();
+        m_arrEnablingAtQuestion.clear();
+        SetMessageBoxHandler([this](const CMessageBoxRequest& request) {
+            m_arrMessages.push_back(request);
+            if (m_pAsking)
+                m_arrEnablingAtQuestion.push_back(Enabling(*m_pAsking));
+            return m_eAnswer;
+        });
+    }
+    void cleanup() {
+        SetMessageBoxHandler({});
+        SetCommonDialogHandlers({});
+        m_pServer.reset();
+        m_pScratch.reset();
+        m_pAsking = nullptr;
+    }
+
+    void commandLineIsTheFolder_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("none") << QStringList{} << QString();
+        QTest::newRow("one with blanks")
+            << QStringList{"/home/anna/My Gallery"} << "/home/anna/My Gallery";
+        QTest::newRow("split by a shell")
+            << QStringList{"/home/anna/My", "Gallery"} << "/home/anna/My Gallery";
+        QTest::newRow("quotes kept") << QStringList{"\"/tmp/a\""} << "\"/tmp/a\"";
+    }
+    void commandLineIsTheFolder() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, folder);
+        CSkyferryDlg dlg;
+        dlg.m_strUploadFolder = CSkyferryApp::CommandLine(arguments);
+        dlg.OnInitDialog();
+        QCOMPARE(dlg.findChild<QLineEdit*>("uploadFolder")->text(), folder);
+    }
+
+    void browseChangesOnlyTheFolder() {
+        CSkyferryDlg dlg;
+        dlg.OnInitDialog();
+        Fill(dlg, "/old", QStringLiteral("www"));
+        QStringList titles;
+        std::optional<QString> answer = QStringLiteral("/chosen/folder");
+        SetCommonDialogHandlers({[&](const QString& title) {
+                                     titles << title;
+                                     return answer;
+                                 },
+                                 {},
+                                 {}});
+        QTest::mouseClick(dlg.findChild<QPushButton*>("browse"), Qt::LeftButton);
+        answer.reset(); // Cancel the second time
+        QTest::mouseClick(dlg.findChild<QPushButton*>("browse"), Qt::LeftButton);
+        QCOMPARE(titles,
+                 QStringList(2, "Choice source folder which you will upload to your FTP site."));
+        QCOMPARE(dlg.findChild<QLineEdit*>("uploadFolder")->text(), QString("/chosen/folder"));
+        QCOMPARE(dlg.findChild<QLineEdit*>("server")->text(),
+                 QString::fromStdString(m_pServer->Address()));
+        QCOMPARE(dlg.findChild<QLineEdit*>("login")->text(), QString("alice"));
+        QCOMPARE(dlg.findChild<QLineEdit*>("password")->text(), QString("secret"));
+        QCOMPARE(dlg.findChild<QLineEdit*>("subfolder")->text(), QString("www"));
+    }
+
+    void uploadDisablesThenEnablesTheControls_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("finalStatus");
+        QTest::addColumn<int>("arrived");
+        QTest::newRow("No") << int(QMessageBox::No) << "Can not found a subfolder" << 0;
+        QTest::newRow("Yes") << int(QMessageBox::Yes) << "Transfer complete" << 2;
+    }
+    void uploadDisablesThenEnablesTheControls() {
+        QFETCH(int, answer);
+        QFETCH(QString, finalStatus);
+        QFETCH(int, arrived);
+        const std::string folder = m_pScratch->Sub("gallery folder");
+        WriteTestFile(folder + "/a #1.htm", 3000, 1);
+        WriteTestFile(folder + "/refused.bin", 3000, 2);
+        WriteTestFile(folder + "/sources/b 100%.jpg", 70000, 3);
+        CSkyferryDlg dlg;
+        dlg.OnInitDialog();
+        dlg.show();
+        Fill(dlg, folder, QStringLiteral("new folder"));
+        m_eAnswer = static_cast<QMessageBox::StandardButton>(answer);
+        m_pAsking = &dlg;
+        QVERIFY(Enabling(dlg).m_bUploadControls);
+        QTest::mouseClick(dlg.m_btnStart, Qt::LeftButton);
+        WaitForEnd(dlg);
+
+        QCOMPARE(m_arrMessages.size(), std::size_t(1));
+        QCOMPARE(m_arrMessages[0].m_strText, QString(g_strAskCreateSubfolder));
+        QCOMPARE(m_arrMessages[0].m_strCaption, QString("Warning"));
+        QCOMPARE(m_arrMessages[0].m_eIcon, QMessageBox::Warning);
+        QCOMPARE(m_arrMessages[0].m_buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(m_arrMessages[0].m_pOwner, &dlg);
+        QCOMPARE(m_arrEnablingAtQuestion.size(), std::size_t(1));
+        QVERIFY(!m_arrEnablingAtQuestion[0].m_bUploadControls);
+        QVERIFY(m_arrEnablingAtQuestion[0].m_bAllSame);
+        QVERIFY(m_arrEnablingAtQuestion[0].m_bCloseAndStatus);
+
+        const CEnabling after = Enabling(dlg);
+        QVERIFY(after.m_bUploadControls && after.m_bAllSame && after.m_bCloseAndStatus);
+        QCOMPARE(Status(dlg), finalStatus);
+        QVERIFY(dlg.m_strPassword.isEmpty());
+        const std::vector<std::string> expected = {"a #1.htm", "sources/b 100%.jpg"};
+        const std::string remote = m_pServer->Root() + "/new folder";
+        if (arrived) {
+            QCOMPARE(dlg.m_wndProgress->value(), 3);
+            QCOMPARE(dlg.m_wndProgress->maximum(), 3);
+            QVERIFY(CompareUpload(folder, expected, remote).empty());
+        } else {
+            QVERIFY(!fs::exists(remote));
+        }
+    }
+
+    void statusLineTexts_data() {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("finalStatus");
+        QTest::newRow("closed port")
+            << QString("127.0.0.1:%1").arg(ClosedPort()) << "secret" << g_strTerminated;
+        QTest::newRow("refused login") << QString() << "wrong" << g_strTerminated;
+        QTest::newRow("not a server") << "ftp://a b"
+                                      << "secret" << g_strTerminated;
+        QTest::newRow("complete") << QString() << "secret" << g_strTransferComplete;
+    }
+    void statusLineTexts() {
+        QFETCH(QString, server);
+        QFETCH(QString, password);
+        QFETCH(QString, finalStatus);
+        const std::string folder = m_pScratch->Sub("folder");
+        WriteTestFile(folder + "/a.bin", 100, 1);
+        CSkyferryDlg dlg;
+        dlg.OnInitDialog();
+        Fill(dlg, folder, QString());
+        if (!server.isEmpty())
+            Type(dlg, "server", server);
+        Type(dlg, "password", password);
+        QTest::mouseClick(dlg.m_btnStart, Qt::LeftButton);
+        WaitForEnd(dlg);
+        QVERIFY2(Status(dlg).startsWith(finalStatus), qPrintable(Status(dlg)));
+        QVERIFY(Enabling(dlg).m_bUploadControls);
+        QVERIFY(m_arrMessages.empty());
+    }
+
+    // Closing while a large file goes up ends the upload and waits for it.
+    void closeDuringUploadCancels() {
+        const std::string folder = m_pScratch->Sub("large");
+        fs::create_directories(folder);
+        const int fd = ::open((folder + "/large.bin").c_str(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::ftruncate(fd, off_t(8) << 30), 0);
+        ::close(fd);
+        auto dlg = std::make_unique<CSkyferryDlg>();
+        dlg->OnInitDialog();
+        dlg->show();
+        Fill(*dlg, folder, QString());
+        QTest::mouseClick(dlg->m_btnStart, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(Status(*dlg) == QString(g_strConnected), 30000);
+        dlg->close();
+        QVERIFY(!dlg->IsUploading());
+        QVERIFY(Status(*dlg) != QString(g_strTransferComplete));
+        dlg.reset();
+    }
+
+    void aboutInTheContextMenu() {
+        CSkyferryDlg dlg;
+        QCOMPARE(dlg.contextMenuPolicy(), Qt::ActionsContextMenu);
+        QCOMPARE(dlg.actions().size(), 1);
+        QCOMPARE(dlg.actions().front()->text(), QString("&About Skyferry..."));
+        dlg.actions().front()->trigger();
+        QCOMPARE(m_arrMessages.size(), std::size_t(1));
+        QVERIFY(m_arrMessages[0].m_strText.startsWith("Skyferry"));
+    }
+};
+
+QTEST_MAIN(SkyferryDialogTest)
+#include "dialog_test.moc"

@@ -1,0 +1,244 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ftp_test_servers.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <netinet/in.h>
+#include <set>
+#include <spawn.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Spawn(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
+        throw std::runtime_error("cannot start " + argv[0]);
+    return pid;
+}
+
+bool Accepts(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Waits until the server is ready or has died; readiness only, nothing is timed.
+template <typename Ready> void AwaitStart(int pid, Ready ready, const std::string& name) {
+    for (int round = 0; round < 3000; ++round) {
+        if (ready())
+            return;
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            throw std::runtime_error(name + " ended at start");
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    throw std::runtime_error(name + " did not start");
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+CScratchFolder::CScratchFolder() {
+    std::string pattern = (fs::temp_directory_path() / "skyferry-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("no scratch folder");
+    m_strPath = pattern;
+}
+
+CScratchFolder::~CScratchFolder() {
+    std::error_code error;
+    fs::permissions(m_strPath, fs::perms::owner_all, fs::perm_options::add, error);
+    fs::remove_all(m_strPath, error);
+}
+
+int RunProgram(const std::vector<std::string>& argv) {
+    const int pid = Spawn(argv);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int ClosedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+std::unique_ptr<CFtpTestServer> CFtpTestServer::StartVsftpd(const std::string& scratch,
+                                                            const std::string& certificates) {
+    std::unique_ptr<CFtpTestServer> server(new CFtpTestServer);
+    server->m_strRoot = scratch + "/vsftpd-root";
+    fs::create_directories(server->m_strRoot);
+    fs::create_directories(scratch + "/vsftpd-empty");
+    server->m_nPort = ClosedPort();
+    const std::string config = scratch + "/vsftpd.conf";
+    std::ofstream(config) << "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\n"
+                          << "listen_port=" << server->m_nPort << "\n"
+                          << "run_as_launching_user=YES\nbackground=NO\nseccomp_sandbox=NO\n"
+                          << "anonymous_enable=YES\nno_anon_password=YES\nlocal_enable=NO\n"
+                          << "write_enable=YES\nanon_upload_enable=YES\n"
+                          << "anon_mkdir_write_enable=YES\nanon_other_write_enable=YES\n"
+                          << "anon_umask=022\nanon_root=" << server->m_strRoot << "\n"
+                          << "secure_chroot_dir=" << scratch << "/vsftpd-empty\n"
+                          << "pasv_enable=YES\npasv_address=127.0.0.1\nport_enable=YES\n"
+                          << "connect_from_port_20=NO\n";
+    server->m_strVsftpdLog = scratch + "/vsftpd.log";
+    std::ofstream(config, std::ios::app)
+        << "xferlog_enable=YES\nlog_ftp_protocol=YES\nvsftpd_log_file=" << server->m_strVsftpdLog
+        << "\n";
+    if (!certificates.empty())
+        std::ofstream(config, std::ios::app)
+            << "ssl_enable=YES\nallow_anon_ssl=YES\nforce_anon_logins_ssl=YES\n"
+            << "force_anon_data_ssl=YES\nrequire_ssl_reuse=NO\n"
+            << "rsa_cert_file=" << certificates << "/server.pem\n"
+            << "rsa_private_key_file=" << certificates << "/server.key\n";
+    server->m_pid = Spawn({"vsftpd", config});
+    const int port = server->m_nPort;
+    AwaitStart(
+        server->m_pid, [port] { return Accepts(port); }, "vsftpd");
+    return server;
+}
+
+std::unique_ptr<CFtpTestServer>
+CFtpTestServer::StartScripted(const std::string& scratch, const std::vector<std::string>& options) {
+    std::unique_ptr<CFtpTestServer> server(new CFtpTestServer);
+    server->m_strRoot = scratch + "/scripted-root";
+    server->m_strLog = scratch + "/scripted.log";
+    fs::create_directories(server->m_strRoot);
+    const std::string portFile = scratch + "/scripted.port";
+    std::vector<std::string> argv = {GALVISTA_TEST_PYTHON,
+                                     SKYFERRY_SCRIPTED_SERVER,
+                                     "--root",
+                                     server->m_strRoot,
+                                     "--port-file",
+                                     portFile,
+                                     "--log",
+                                     server->m_strLog};
+    argv.insert(argv.end(), options.begin(), options.end());
+    server->m_pid = Spawn(argv);
+    AwaitStart(
+        server->m_pid, [&] { return fs::exists(portFile); }, "the scripted server");
+    server->m_nPort = std::stoi(ReadFile(portFile));
+    return server;
+}
+
+CFtpTestServer::~CFtpTestServer() {
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGTERM);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+    }
+}
+
+std::vector<std::string> CFtpTestServer::LogLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(ReadFile(m_strLog));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string CFtpTestServer::VsftpdLog() const {
+    return ReadFile(m_strVsftpdLog);
+}
+
+int CFtpTestServer::CountLog(const std::string& line) const {
+    int count = 0;
+    for (const std::string& logged : LogLines())
+        count += logged == line ? 1 : 0;
+    return count;
+}
+
+void MakeTestCertificates(const std::string& folder) {
+    const std::string ext = folder + "/server.ext";
+    std::ofstream(ext) << "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n";
+    auto ca = [&](const std::string& name, const std::string& subject) {
+        return std::vector<std::string>{"openssl",  "req",
+                                        "-x509",    "-newkey",
+                                        "rsa:2048", "-nodes",
+                                        "-keyout",  folder + "/" + name + ".key",
+                                        "-out",     folder + "/" + name + ".pem",
+                                        "-days",    "2",
+                                        "-subj",    subject};
+    };
+    const std::vector<std::vector<std::string>> steps = {
+        ca("ca", "/CN=Skyferry Test CA"),
+        ca("other-ca", "/CN=Unrelated Test CA"),
+        {"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", folder + "/server.key",
+         "-out", folder + "/server.csr", "-subj", "/CN=127.0.0.1"},
+        {"openssl", "x509", "-req", "-in", folder + "/server.csr", "-CA", folder + "/ca.pem",
+         "-CAkey", folder + "/ca.key", "-CAcreateserial", "-out", folder + "/server.pem", "-days",
+         "2", "-extfile", ext},
+    };
+    for (const std::vector<std::string>& step : steps)
+        if (RunProgram(step) != 0)
+            throw std::runtime_error("openssl failed: " + step[1]);
+}
+
+void WriteTestFile(const std::string& path, std::size_t size, unsigned seed) {
+    std::string data(size, '\0');
+    unsigned state = seed * 2654435761u + 1;
+    for (char& c : data) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 16);
+    }
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary).write(data.data(), static_cast<std::streamsize>(size));
+}
+
+std::vector<std::string> CompareUpload(const std::string& local,
+                                       const std::vector<std::string>& expected,
+                                       const std::string& remote) {
+    std::vector<std::string> differences;
+    std::set<std::string> wanted(expected.begin(), expected.end());
+    for (const std::string& relative : expected) {
+        const std::string there = remote + "/" + relative;
+        if (!fs::is_regular_file(there))
+            differences.push_back("missing: " + relative);
+        else if (ReadFile(there) != ReadFile(local + "/" + relative))
+            differences.push_back("differs: " + relative);
+    }
+    if (fs::is_directory(remote))
+        for (const auto& entry : fs::recursive_directory_iterator(remote))
+            if (entry.is_regular_file()) {
+                const std::string relative = fs::relative(entry.path(), remote).string();
+                if (!wanted.contains(relative))
+                    differences.push_back("unexpected: " + relative);
+            }
+    return differences;
+}

@@ -1,0 +1,148 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""An FTP server on 127.0.0.1 with the faults a test asks for.
+
+Writes its port to --port-file once it listens. Every control connection and the commands
+that matter to the tests are appended to --log, one per line ("CONNECT", "PORT", "PASV",
+"STOR name", "DROP name").
+"""
+import argparse
+import os
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+args = None
+
+
+def log(line):
+    with open(args.log, "a", encoding="utf-8") as out:
+        out.write(line + "\n")
+
+
+class ZeroSink:
+    """Takes a large upload without storing it: counts the bytes and whether all were zero."""
+
+    def __init__(self, path):
+        self.name = path
+        self.closed = False
+        self.count = 0
+        self.zero = True
+
+    def write(self, data):
+        self.count += len(data)
+        if self.zero and data.count(0) != len(data):
+            self.zero = False
+        return len(data)
+
+    def close(self):
+        self.closed = True
+        with open(self.name + ".sink", "w", encoding="utf-8") as out:
+            out.write("%d %s\n" % (self.count, "zero" if self.zero else "data"))
+
+
+def make_dtp(base):
+    class DroppingDTP(base):
+        """Drops the data and the control connection once --drop-after bytes arrived."""
+
+        def handle_read(self):
+            super().handle_read()
+            name = os.path.basename(getattr(self.file_obj, "name", "") or "")
+            if (args.drop_name and name == args.drop_name
+                    and self.tot_bytes_received >= args.drop_after):
+                log("DROP " + name)
+                channel = self.cmd_channel
+                self.close()
+                channel.close()
+
+        handle_read_event = handle_read
+
+    return DroppingDTP
+
+
+def make_handler(base):
+    class Handler(base):
+        dtp_handler = make_dtp(base.dtp_handler)
+
+        def on_connect(self):
+            log("CONNECT")
+
+        def pre_process_command(self, line, cmd, arg):
+            if cmd in ("PORT", "EPRT", "PASV", "EPSV"):
+                log(cmd)
+            return super().pre_process_command(line, cmd, arg)
+
+        def ftp_PORT(self, line):
+            if args.refuse_active:
+                self.respond("500 Active mode is not allowed here.")
+                return
+            if args.unreachable_active:
+                # Connect back to a port where nothing listens, as a firewall would make it.
+                line = ",".join(line.split(",")[:4] + [str(args.closed_port // 256),
+                                                       str(args.closed_port % 256)])
+            return super().ftp_PORT(line)
+
+        def ftp_EPRT(self, line):
+            if args.refuse_active or args.unreachable_active:
+                self.respond("522 Use PORT.")
+                return
+            return super().ftp_EPRT(line)
+
+        def ftp_MKD(self, path):
+            if args.refuse_mkd:
+                self.respond("550 Not allowed to create folders.")
+                return
+            return super().ftp_MKD(path)
+
+        def ftp_STOR(self, file, mode="w"):
+            name = os.path.basename(file)
+            log("STOR " + name)
+            if name in args.refuse_name:
+                self.respond("550 Permission denied.")
+                return
+            return super().ftp_STOR(file, mode)
+
+        def run_as_current_user(self, function, *a, **kw):
+            if function == self.fs.open and a and os.path.basename(a[0]) == args.sink_name:
+                return ZeroSink(a[0])
+            return super().run_as_current_user(function, *a, **kw)
+
+    return Handler
+
+
+def main():
+    global args
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--port-file", required=True)
+    parser.add_argument("--log", required=True)
+    parser.add_argument("--user", default="alice")
+    parser.add_argument("--password", default="secret")
+    parser.add_argument("--refuse-name", action="append", default=[])
+    parser.add_argument("--refuse-mkd", action="store_true")
+    parser.add_argument("--refuse-active", action="store_true")
+    parser.add_argument("--unreachable-active", action="store_true")
+    parser.add_argument("--closed-port", type=int, default=1)
+    parser.add_argument("--drop-name", default="")
+    parser.add_argument("--drop-after", type=int, default=1)
+    parser.add_argument("--sink-name", default="")
+    args = parser.parse_args()
+
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
+    handler = make_handler(FTPHandler)
+    handler.authorizer = authorizer
+    handler.permit_foreign_addresses = False
+    server = FTPServer(("127.0.0.1", 0), handler)
+    port = server.socket.getsockname()[1]
+    temp = args.port_file + ".tmp"
+    with open(temp, "w", encoding="utf-8") as out:
+        out.write("%d\n" % port)
+    os.rename(temp, args.port_file)
+    server.serve_forever(handle_exit=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// galvista-publish --upload: the address it accepts, where the password comes from, and the
+// exit statuses, against the scripted server on 127.0.0.1.
+#include "cli/upload_option.h"
+#include "ftp_test_servers.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CUrlCase {
+    const char* m_szUrl;
+    bool m_bValid;
+    const char* m_szServer;
+    const char* m_szLogin;
+    const char* m_szSubfolder;
+};
+
+TEST(UploadOption, Addresses) {
+    const CUrlCase cases[] = {
+        {"ftp://anna@ftp.example.com/www/gallery", true, "ftp.example.com", "anna", "www/gallery"},
+        {"ftp://anna@ftp.example.com:2121", true, "ftp.example.com:2121", "anna", ""},
+        {"ftp://anna@ftp.example.com/", true, "ftp.example.com", "anna", ""},
+        {"ftp://a%40b@host/my%20site/", true, "host", "a@b", "my site"},
+        {"ftp://anna:secret@host/www", false, "", "", ""},
+        {"ftp://host/www", false, "", "", ""},
+        {"http://anna@host/www", false, "", "", ""},
+        {"ftp://anna@/www", false, "", "", ""},
+        {"ftp://anna@host/%zz", false, "", "", ""},
+    };
+    for (const CUrlCase& row : cases) {
+        CUploadTarget target;
+        std::string error;
+        EXPECT_EQ(ParseUploadUrl(row.m_szUrl, target, error), row.m_bValid) << row.m_szUrl;
+        if (row.m_bValid) {
+            EXPECT_EQ(target.m_strServer, row.m_szServer);
+            EXPECT_EQ(target.m_strLogin, row.m_szLogin);
+            EXPECT_EQ(target.m_strSubfolder, row.m_szSubfolder);
+        } else {
+            EXPECT_FALSE(error.empty());
+        }
+    }
+}
+
+TEST(UploadOption, TakenOutOfTheArguments) {
+    std::vector<std::string> args = {"--source", "s", "--upload", "ftp://u@h/x", "--dest", "d"};
+    std::optional<CUploadTarget> target;
+    std::string error;
+    ASSERT_TRUE(TakeUploadOption(args, target, error));
+    EXPECT_EQ(args, (std::vector<std::string>{"--source", "s", "--dest", "d"}));
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->m_strSubfolder, "x");
+    args = {"--upload=ftp://u@h"};
+    target.reset();
+    ASSERT_TRUE(TakeUploadOption(args, target, error));
+    EXPECT_TRUE(args.empty() && target);
+    args = {"--upload"};
+    EXPECT_FALSE(TakeUploadOption(args, target, error));
+}
+
+// Sets an environment variable for one scope.
+class CEnvironment {
+  public:
+    CEnvironment(const char* name, const std::string& value) : m_szName(name) {
+        if (const char* old = std::getenv(name))
+            m_oldValue = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~CEnvironment() {
+        if (m_oldValue)
+            ::setenv(m_szName, m_oldValue->c_str(), 1);
+        else
+            ::unsetenv(m_szName);
+    }
+
+  private:
+    const char* m_szName;
+    std::optional<std::string> m_oldValue;
+};
+
+struct CRunCase {
+    const char* m_szName;
+    const char* m_szEnvPassword;   // null: unset
+    const char* m_szNetrcPassword; // null: no ~/.netrc
+    bool m_bClosedPort;
+    int m_nStatus;
+    const char* m_szLastLine;
+};
+
+class UploadRun : public testing::TestWithParam<CRunCase> {};
+
+TEST_P(UploadRun, ExitStatus) {
+    const CRunCase& row = GetParam();
+    CScratchFolder scratch;
+    const std::string folder = scratch.Sub("dest");
+    WriteTestFile(folder + "/default.htm", 500, 1);
+    WriteTestFile(folder + "/sources/p 1.jpg", 9000, 2);
+    WriteTestFile(folder + "/refused.bin", 10, 3);
+    auto server = CFtpTestServer::StartScripted(scratch.Path(), {"--refuse-name", "refused.bin"});
+    const std::string home = scratch.Sub("home");
+    fs::create_directories(home);
+    if (row.m_szNetrcPassword) {
+        std::ofstream(home + "/.netrc")
+            << "machine 127.0.0.1 login alice password " << row.m_szNetrcPassword << "\n";
+        fs::permissions(home + "/.netrc", fs::perms::owner_read | fs::perms::owner_write);
+    }
+    CEnvironment homeVar("HOME", home);
+    std::optional<CEnvironment> passwordVar;
+    if (row.m_szEnvPassword)
+        passwordVar.emplace("GALVISTA_FTP_PASSWORD", row.m_szEnvPassword);
+    else
+        ::unsetenv("GALVISTA_FTP_PASSWORD");
+
+    CUploadTarget target;
+    std::string error;
+    const std::string port =
+        row.m_bClosedPort ? std::to_string(ClosedPort()) : std::to_string(server->Port());
+    ASSERT_TRUE(ParseUploadUrl("ftp://alice@127.0.0.1:" + port + "/gallery", target, error));
+    std::ostringstream err;
+    CStopRequest stop;
+    EXPECT_EQ(RunUpload(target, folder, err, stop), row.m_nStatus) << err.str();
+    const std::string lines = err.str();
+    EXPECT_NE(lines.find(row.m_szLastLine), std::string::npos) << lines;
+    for (const char* password : {"secret", "wrong"})
+        EXPECT_EQ(lines.find(password), std::string::npos) << "no password in the output";
+    if (row.m_nStatus == 1) {
+        EXPECT_NE(lines.find("upload: File 1 transfer error ["), std::string::npos) << lines;
+        EXPECT_TRUE(
+            CompareUpload(folder, {"default.htm", "sources/p 1.jpg"}, server->Root() + "/gallery")
+                .empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Skyferry, UploadRun,
+    testing::Values(
+        CRunCase{"password_from_environment", "secret", nullptr, false, 1, "Transfer complete"},
+        CRunCase{"password_from_netrc", nullptr, "secret", false, 1, "Transfer complete"},
+        CRunCase{"environment_before_netrc", "secret", "wrong", false, 1, "Transfer complete"},
+        CRunCase{"wrong_password", "wrong", nullptr, false, 3, "Terminate of connection ..."},
+        CRunCase{"no_password_at_all", nullptr, nullptr, false, 3, "Terminate of connection ..."},
+        CRunCase{"closed_port", "secret", nullptr, true, 3, "Terminate of connection ..."}),
+    [](const testing::TestParamInfo<CRunCase>& info) { return std::string(info.param.m_szName); });
+
+} // namespace
