@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -287,9 +286,8 @@ CConversionResult ConvertPictures(const CConversionPlan& plan, const CAlbumateSe
     CConversionRun run(plan, settings, stop, created, budgetBytes, reportDone);
     if (APPEND != 0)
         workers = 1;
-    const std::thread::id caller = std::this_thread::get_id();
-    RunOnIdleThreads(std::max(1, workers),
-                     [&](int) { run.Work(std::this_thread::get_id() == caller); });
+    // The first worker is the calling thread, which reports.
+    RunOnIdleThreads(std::max(1, workers), [&](int k) { run.Work(k == 0); });
     CConversionResult result;
     for (int i = 0; i < plan.Count(); ++i) {
         const CItemOutcome& outcome = run.Outcome(i);

@@ -24,23 +24,27 @@ struct CSharedWork {
             const int k = m_nNext.fetch_add(1);
             if (k >= m_nCount)
                 return;
-            try {
-                m_task(k);
-            } catch (...) {
-                std::lock_guard lock(m_mutex);
-                if (!m_error)
-                    m_error = std::current_exception();
-                m_nNext.store(m_nCount); // drop what nobody took yet
-            }
-            std::lock_guard lock(m_mutex);
-            if (++m_nFinished == m_nCount || m_error)
-                m_finished.notify_all();
+            Run(k);
         }
+    }
+
+    void Run(int k) {
+        try {
+            m_task(k);
+        } catch (...) {
+            std::lock_guard lock(m_mutex);
+            if (!m_error)
+                m_error = std::current_exception();
+            m_nNext.store(m_nCount); // drop what nobody took yet
+        }
+        std::lock_guard lock(m_mutex);
+        if (++m_nFinished == m_nCount || m_error)
+            m_finished.notify_all();
     }
 
     const int m_nCount;
     const std::function<void(int)>& m_task; // lives in the caller, who waits for every task
-    std::atomic<int> m_nNext{0};
+    std::atomic<int> m_nNext{1};            // task 0 is the caller's
     std::mutex m_mutex;
     std::condition_variable m_finished;
     int m_nFinished = 0;
@@ -131,6 +135,7 @@ void RunOnIdleThreads(int count, const std::function<void(int)>& task) {
     }
     const auto work = std::make_shared<CSharedWork>(count, task);
     Pool().Lend(work, count - 1);
+    work->Run(0);
     work->Take();
     std::unique_lock lock(work->m_mutex);
     // Every task finished (or one failed), and no pooled thread is still inside one.

@@ -12,7 +12,8 @@
 int LentThreadCount();
 
 // Runs task(k) once for every k in [0, count) on the calling thread and on up to count - 1
-// pooled threads that are idle now; returns when every task has run. Tasks are taken in order
-// as participants come free, so any k may run on any thread. When a task throws, the tasks not
-// yet taken are dropped and the first exception is rethrown here once no task is running.
+// pooled threads that are idle now; returns when every task has run. Task 0 runs first on the
+// calling thread; the others are taken in order as participants come free, so any of them may
+// run on any thread. When a task throws, the tasks not yet taken are dropped and the first
+// exception is rethrown here once no task is running.
 void RunOnIdleThreads(int count, const std::function<void(int)>& task);

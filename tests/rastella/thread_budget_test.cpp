@@ -15,17 +15,23 @@
 #include <thread>
 #include <vector>
 
-TEST(ThreadBudget, RunsEveryTaskOnceWithinOneThreadPerCore) {
+TEST(ThreadBudget, RunsEveryTaskOnceWithinOneThreadPerCoreTheFirstOnTheCaller) {
     for (int count : {0, 1, 2, 3, 17, 200}) {
         SCOPED_TRACE(count);
         std::vector<std::atomic<int>> runs(static_cast<std::size_t>(count));
         std::mutex mutex;
         std::set<std::thread::id> threads;
+        std::thread::id first;
         RunOnIdleThreads(count, [&](int k) {
             runs[static_cast<std::size_t>(k)].fetch_add(1);
             std::lock_guard lock(mutex);
             threads.insert(std::this_thread::get_id());
+            if (k == 0)
+                first = std::this_thread::get_id();
         });
+        if (count > 0) {
+            EXPECT_EQ(first, std::this_thread::get_id());
+        }
         for (int k = 0; k < count; ++k)
             EXPECT_EQ(runs[static_cast<std::size_t>(k)].load(), 1) << k;
         EXPECT_LE(static_cast<int>(threads.size()), LentThreadCount() + 1);
