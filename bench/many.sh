@@ -29,7 +29,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 for n in 5000 10000; do
     mkdir -p "$work/src$n"
-    find "$cache/all" -name 'p*.jpg' | sort | head -n "$n" | xargs -d '\n' ln -s -t "$work/src$n"
+    find "$cache/all" -name 'p*.jpg' | sort | sed -n "1,${n}p" | xargs -d '\n' ln -s -t "$work/src$n"
 done
 for round in $(seq "$rounds"); do
     for n in 5000 10000; do
