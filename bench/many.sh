@@ -35,7 +35,7 @@ for round in $(seq "$rounds"); do
     for n in 5000 10000; do
         rm -rf "$work/out"
         /usr/bin/time -f "$n %e %M" -a -o "$work/times" "$publish" --source "$work/src$n" \
-            --dest "$work/out" >/dev/null
+            --dest "$work/out" >/dev/null 2>&1
     done
 done
 /usr/bin/python3 - "$work/times" "$rounds" <<'PY'
