@@ -113,7 +113,8 @@ class CConversionRun {
         const std::uint64_t cost = image ? Cost(item, image) : 0;
         m_budget.Take(i, cost);
         try {
-            if (image && full) {
+            // A picture that waited for memory while the run was asked to stop is dropped.
+            if (image && full && !m_stop.Requested()) {
                 outcome.m_bFullOpened = true;
                 ConvertFullSize(i, std::exchange(image, nullptr), item, outcome);
             }
