@@ -27,7 +27,6 @@ struct CAxisWeights {
     int nTaps = 0;
     int nSourceMin = 0;
     int nSourceEnd = 0;
-    bool bEvenTaps = false; // every output reads exactly nTaps source pixels
     std::vector<int> arrStart;
     std::vector<int> arrTaps;
     std::vector<std::int16_t> arrWeights; // nTaps per output
@@ -138,27 +137,6 @@ CAxisWeights ComputeAxis(int sourceSize, double start, double length, int destBe
     return axis;
 }
 
-// Gives every output exactly nTaps taps, moving a window that would run past the last source
-// pixel back and padding with weights of 0, so that the horizontal pass can run a loop of fixed
-// length; the sums stay exactly what they were. Not done when the source is narrower.
-void EvenOutTaps(CAxisWeights& axis) {
-    const int taps = axis.nTaps;
-    if (axis.nSourceEnd - axis.nSourceMin < taps)
-        return;
-    for (int i = 0; i < axis.nCount; ++i) {
-        const std::size_t at = static_cast<std::size_t>(i);
-        const int shift = std::max(0, axis.arrStart[at] + taps - axis.nSourceEnd);
-        std::int16_t* w = &axis.arrWeights[at * taps];
-        if (shift > 0) {
-            std::copy_backward(w, w + taps - shift, w + taps);
-            std::fill(w, w + shift, std::int16_t{0});
-            axis.arrStart[at] -= shift;
-        }
-        axis.arrTaps[at] = taps;
-    }
-    axis.bEvenTaps = true;
-}
-
 // Hands out source rows as blue-green-red bytes, starting at the first column the horizontal
 // pass reads.
 class CRowSource {
@@ -209,16 +187,12 @@ class CRowSource {
     std::array<RGBQUAD, 256> m_arrLookup{}; // missing palette entries show black
 };
 
-// Taps is the number of taps of every output, or 0 when they differ.
-template <int Taps>
-void HorizontalPassOf(const std::uint8_t* bgr, const CAxisWeights& ax, std::int32_t* out) {
-    const int stride = ax.nTaps;
+void HorizontalPass(const std::uint8_t* bgr, const CAxisWeights& ax, std::int32_t* out) {
     for (int i = 0; i < ax.nCount; ++i, out += 3) {
         const std::uint8_t* p = bgr + static_cast<std::size_t>(ax.arrStart[i] - ax.nSourceMin) * 3;
-        const std::int16_t* w = &ax.arrWeights[static_cast<std::size_t>(i) * stride];
-        const int taps = Taps > 0 ? Taps : ax.arrTaps[i];
+        const std::int16_t* w = &ax.arrWeights[static_cast<std::size_t>(i) * ax.nTaps];
         std::int32_t b = 0, g = 0, r = 0;
-        for (int k = 0; k < taps; ++k, p += 3) {
+        for (int k = 0; k < ax.arrTaps[i]; ++k, p += 3) {
             b += w[k] * p[0];
             g += w[k] * p[1];
             r += w[k] * p[2];
@@ -227,21 +201,6 @@ void HorizontalPassOf(const std::uint8_t* bgr, const CAxisWeights& ax, std::int3
         out[0] = (b + half) >> kMiddleShift;
         out[1] = (g + half) >> kMiddleShift;
         out[2] = (r + half) >> kMiddleShift;
-    }
-}
-
-void HorizontalPass(const std::uint8_t* bgr, const CAxisWeights& ax, std::int32_t* out) {
-    switch (ax.bEvenTaps ? ax.nTaps : 0) {
-    case 1:
-        return HorizontalPassOf<1>(bgr, ax, out);
-    case 2:
-        return HorizontalPassOf<2>(bgr, ax, out);
-    case 3:
-        return HorizontalPassOf<3>(bgr, ax, out);
-    case 4:
-        return HorizontalPassOf<4>(bgr, ax, out);
-    default:
-        return HorizontalPassOf<0>(bgr, ax, out);
     }
 }
 
@@ -329,10 +288,9 @@ bool ResampleDib(const CDibSection& source, const CSourceWindow& window, CDibSec
     if (left >= right || top >= bottom)
         return true;
     try {
-        CAxisWeights ax = ComputeAxis(source.Width(), window.dX, window.dWidth, destination.left,
-                                      static_cast<int>(destWidth), static_cast<int>(left),
-                                      static_cast<int>(right), filter);
-        EvenOutTaps(ax);
+        const CAxisWeights ax = ComputeAxis(
+            source.Width(), window.dX, window.dWidth, destination.left, static_cast<int>(destWidth),
+            static_cast<int>(left), static_cast<int>(right), filter);
         const CAxisWeights ay = ComputeAxis(
             source.Height(), window.dY, window.dHeight, destination.top,
             static_cast<int>(destHeight), static_cast<int>(top), static_cast<int>(bottom), filter);
