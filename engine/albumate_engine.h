@@ -121,10 +121,6 @@ class CAlbumateEngine {
 
     std::string CaptionsFilePath() const;
 
-    // The two files of one image; a picture that cannot be read writes nothing.
-    void ConvertFullSize(const std::string& source, const std::string& target);
-    void ConvertThumbnail(const std::string& source, const std::string& target);
-
     // Layout "<MAIN-INDEX-PAGE>".
     void GenerateMainPage(CPageText& text);
     void GenerateIndexPages(const CPageText& text);

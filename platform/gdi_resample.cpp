@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/gdi_resample.h"
 
+#include "platform/thread_budget.h"
+
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -258,41 +257,16 @@ bool DepthReadable(int bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32;
 }
 
+// Large jobs are cut into bands that the calling thread and any idle lent threads share; each
+// output row comes out the same whichever band computes it.
 void RunParallel(const CJob& job, std::size_t work) {
     const int rows = job.pY->nCount;
-    unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-    if (work < kParallelWork)
-        threads = 1;
-    threads = std::min<unsigned>(threads, static_cast<unsigned>(std::max(1, rows / 16)));
-    if (threads <= 1) {
-        RunBand(job, 0, rows);
-        return;
-    }
-    std::atomic<bool> failed{false};
-    std::vector<std::thread> helpers;
-    const auto bandEdge = [&](unsigned i) { return static_cast<int>(rows * i / threads); };
-    for (unsigned i = 1; i < threads; ++i) {
-        try {
-            helpers.emplace_back([&, i] {
-                try {
-                    RunBand(job, bandEdge(i), bandEdge(i + 1));
-                } catch (...) {
-                    failed = true;
-                }
-            });
-        } catch (...) { // no thread to be had: do that band here
-            RunBand(job, bandEdge(i), bandEdge(i + 1));
-        }
-    }
-    try {
-        RunBand(job, 0, bandEdge(1));
-    } catch (...) {
-        failed = true;
-    }
-    for (std::thread& t : helpers)
-        t.join();
-    if (failed)
-        throw std::bad_alloc();
+    const int bands =
+        work < kParallelWork ? 1 : std::clamp(LentThreadCount() + 1, 1, std::max(1, rows / 16));
+    const auto bandEdge = [&](int i) {
+        return static_cast<int>(static_cast<long long>(rows) * i / bands);
+    };
+    RunOnIdleThreads(bands, [&](int i) { RunBand(job, bandEdge(i), bandEdge(i + 1)); });
 }
 } // namespace
 
@@ -327,8 +301,6 @@ bool ResampleDib(const CDibSection& source, const CSourceWindow& window, CDibSec
         RunParallel(job, work);
         return true;
     } catch (const std::bad_alloc&) {
-        return false;
-    } catch (const std::system_error&) {
         return false;
     }
 }

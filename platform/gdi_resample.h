@@ -3,7 +3,7 @@
 // Scaled drawing of one bitmap into another. The smooth filter averages the exact area each
 // destination pixel covers when shrinking and interpolates with a Catmull-Rom cubic when
 // enlarging, so thumbnails stay free of aliasing; the nearest filter picks one source pixel per
-// destination pixel. The work is separable, in fixed point, and split across cores when large.
+// destination pixel. The work is separable, in fixed point, and large jobs share the idle cores.
 
 #include "platform/dib_section.h"
 #include "platform/win_types.h"

@@ -231,3 +231,53 @@ TEST_F(ConvertImages, ParallelConversionWritesTheOneThreadFilesAndReports) {
     EXPECT_EQ(reports[0], reports[1]);
     EXPECT_EQ(options[0], options[1]);
 }
+
+TEST_F(ConvertImages, PicturesThatCannotBeReadAreSkippedNotFailed) {
+    MakePicture(Source("a.bmp"), 20, 20, RGB(1, 1, 1));
+    WriteText(Source("b.jpg"), "\xFF\xD8\xFF\xE0 not really a picture");
+    // A header that reads, pixels that do not: the picture is found out only when decoded.
+    MakePicture(Source("c.png"), 64, 64, RGB(3, 3, 3));
+    fs::resize_file(Source("c.png"), ReadText(Source("c.png")).find("IDAT") + 4);
+    ASSERT_EQ(Describe(Source("c.png")).m_nWidth, 64) << "the header still reads";
+    MakePicture(Source("d.bmp"), 20, 20, RGB(4, 4, 4));
+    for (int threads : {1, 2})
+        for (bool intoSource : {false, true}) {
+            SCOPED_TRACE(testing::Message() << threads << (intoSource ? " into the source" : ""));
+            m_settings.m_strPagesFolder =
+                intoSource ? m_settings.m_strSourceFolder : m_temp.Path("sources");
+            m_engine.m_nConversionThreads = threads;
+            m_engine.m_arrSkippedFiles = {"from an earlier run"};
+            m_engine.m_arrFailedFiles.clear();
+            m_engine.ScanSourceFolder();
+            EXPECT_EQ(m_engine.ConvertImages(), 4);
+            EXPECT_EQ(m_engine.m_arrSkippedFiles,
+                      (std::vector<std::string>{Source("b.jpg"), Source("c.png")}));
+            EXPECT_TRUE(m_engine.m_arrFailedFiles.empty());
+            EXPECT_TRUE(Exists(m_settings.m_strPagesFolder + "/thn_d.jpg"));
+            EXPECT_FALSE(Exists(m_settings.m_strPagesFolder + "/thn_c.jpg"));
+            fs::remove(Source("thn_a.jpg"));
+            fs::remove(Source("thn_d.jpg"));
+        }
+}
+
+TEST_F(ConvertImages, APendingPageAppendGoesWithTheFirstSaveOnly) {
+    MakePicture(Source("x.bmp"), 30, 20, RGB(200, 0, 0));
+    MakePicture(Source("y.bmp"), 30, 20, RGB(0, 200, 0));
+    m_settings.m_nJpegQuality = 0; // GIF copies, a format that takes pages
+    m_engine.m_nConversionThreads = 2;
+    fs::create_directories(m_temp.Path("sources"));
+    MakePicture(Pages("x.gif"), 10, 10, RGB(0, 0, 200));
+    MakePicture(Pages("y.gif"), 10, 10, RGB(0, 0, 200));
+    m_engine.ScanSourceFolder();
+    SetPageAppend(1);
+    m_engine.ConvertImages();
+    EXPECT_EQ(APPEND, 0);
+    auto pages = [](const std::string& path) {
+        HIMAGE image = InitImageFile(path.c_str());
+        const int count = image ? GetPageCount(image) : 0;
+        DeleteImage(image);
+        return count;
+    };
+    EXPECT_EQ(pages(Pages("x.gif")), 2) << "the first save adds a page";
+    EXPECT_EQ(pages(Pages("y.gif")), 1) << "later saves replace";
+}

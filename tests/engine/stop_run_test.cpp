@@ -2,8 +2,8 @@
 // Stopping a run: wherever the stop comes, the run ends early, reports it, and the destination
 // is left as it was before the run (no file of the stopped publication, no temporary file, the
 // earlier publication unchanged); only what this run created is ever removed.
+#include "engine/conversion_pipeline.h"
 #include "engine/conversion_plan.h"
-#include "engine/parallel_conversion.h"
 #include "tests/engine/engine_fixture.h"
 
 #include <filesystem>
@@ -192,7 +192,7 @@ TEST_F(StopRun, ACompletePublicationIsNeverTakenAway) {
     EXPECT_EQ(TreeSnapshot(Dest()), complete);
 }
 
-TEST_F(StopRun, ParallelConversionTakesNoPictureOnceStopped) {
+TEST_F(StopRun, TheConversionTakesNoPictureOnceStopped) {
     // Enough pictures that the workers are still busy when the first one is reported.
     constexpr int kMany = 24;
     fs::create_directories(m_temp.Path("many"));
@@ -214,7 +214,7 @@ TEST_F(StopRun, ParallelConversionTakesNoPictureOnceStopped) {
             stop.Request();
         CCreatedFiles created;
         std::vector<int> reported;
-        ConvertInParallel(
+        ConvertPictures(
             plan, settings, 2,
             [&](int i) {
                 reported.push_back(i);

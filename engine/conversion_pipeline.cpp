@@ -1,0 +1,302 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/conversion_pipeline.h"
+
+#include "platform/fs_files.h"
+#include "platform/thread_budget.h"
+#include "rastella/core/color_depth.h"
+#include "rastella/core/image_basics.h"
+#include "rastella/core/save_image.h"
+#include "rastella/core/transforms.h"
+#include "rastella/current_save_options.h"
+#include "rastella/rastella.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+// No fill: the canvas of a stretched copy is covered by the picture.
+constexpr COLORREF kNoFill = static_cast<COLORREF>(-1);
+constexpr int kThumbnailQuality = 75;
+
+// A JPEG is decoded at a reduced scale when drawn smaller, which makes it cheaper.
+bool StartsLikeJpeg(const std::string& path) {
+    const int fd = OpenRegularFile(path);
+    if (fd < 0)
+        return false;
+    unsigned char magic[3] = {};
+    const bool jpeg =
+        ::read(fd, magic, 3) == 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF;
+    ::close(fd);
+    return jpeg;
+}
+
+// What one picture did, in the terms of a one-by-one conversion with the library's calls.
+struct CItemOutcome {
+    bool m_bFullOpened = false;     // the full-size step opened the picture (COMPRESS ends 0)
+    bool m_bThumbConverted = false; // the thumbnail step set the quality to 75
+    bool m_bUnreadable = false;     // the picture could not be opened or decoded
+    std::vector<std::string> m_arrFailed;
+};
+
+class CConversionRun {
+  public:
+    CConversionRun(const CConversionPlan& plan, const CAlbumateSettings& settings,
+                   const CStopRequest& stop, CCreatedFiles& created, std::uint64_t budgetBytes,
+                   const std::function<void(int)>& reportDone)
+        : m_plan(plan), m_settings(settings), m_stop(stop), m_created(created),
+          m_reportDone(reportDone), m_base(CurrentSaveOptions()),
+          m_bAppendPending(m_base.m_bAppend), m_budget(budgetBytes),
+          m_arrOpenKnown(plan.Count(), false), m_arrOpened(plan.Count(), false),
+          m_arrDone(plan.Count(), false), m_arrOutcomes(plan.Count()) {}
+
+    // One worker: takes pictures in order until none is left or the run stops. The reporter
+    // (the calling thread) reports between its pictures and, once nothing is left to take,
+    // waits for the rest in order.
+    void Work(bool reporter) {
+        for (;;) {
+            int i;
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_nNext >= m_plan.Count())
+                    break;
+                if (m_stop.Requested()) {
+                    // No picture is taken from now on: nobody waits for the rest.
+                    m_bTakingEnded = true;
+                    m_changed.notify_all();
+                    break;
+                }
+                i = m_nNext++;
+            }
+            Convert(i);
+            if (reporter)
+                ReportDone(false);
+        }
+        if (reporter)
+            ReportDone(true);
+    }
+
+    const CItemOutcome& Outcome(int i) const { return m_arrOutcomes[i]; }
+    bool AppendTaken() const { return m_base.m_bAppend && !m_bAppendPending; }
+
+  private:
+    // Reports the done pictures in order; with `wait`, waits for each until the last.
+    void ReportDone(bool wait) {
+        while (m_nReported < m_plan.Count() && !m_stop.Requested()) {
+            std::unique_lock lock(m_mutex);
+            const int i = m_nReported;
+            if (wait)
+                m_changed.wait(lock,
+                               [&] { return m_arrDone[i] || (m_bTakingEnded && i >= m_nNext); });
+            if (!m_arrDone[i])
+                return;
+            lock.unlock();
+            ++m_nReported;
+            if (!m_stop.Requested())
+                m_reportDone(i);
+        }
+    }
+
+    void Convert(int i) {
+        const CConversionPlan::CItem& item = m_plan.Item(i);
+        CItemOutcome& outcome = m_arrOutcomes[i];
+        const bool full = m_plan.MakesFullSize();
+        HIMAGE image =
+            m_stop.Requested() ? nullptr : rastella::InitImageFile(item.m_strSource.c_str());
+        NoteOpened(i, full && image);
+        if (!image && !m_stop.Requested())
+            outcome.m_bUnreadable = true;
+        // Every picture takes its turn, also one that holds nothing, so later ones never wait.
+        const std::uint64_t cost = image ? Cost(item, image) : 0;
+        m_budget.Take(i, cost);
+        try {
+            // A picture that waited for memory while the run was asked to stop is dropped.
+            if (image && full && !m_stop.Requested()) {
+                outcome.m_bFullOpened = true;
+                ConvertFullSize(i, std::exchange(image, nullptr), item, outcome);
+            }
+            if (!m_stop.Requested() && !outcome.m_bUnreadable)
+                ConvertThumbnail(i, std::exchange(image, nullptr), item, outcome);
+        } catch (...) { // out of memory on the way: the picture is given up, the run goes on
+            outcome.m_bUnreadable = true;
+        }
+        rastella::DeleteImage(image);
+        m_budget.Give(cost);
+        std::lock_guard lock(m_mutex);
+        m_arrDone[i] = true;
+        m_changed.notify_all();
+    }
+
+    std::uint64_t Cost(const CConversionPlan::CItem& item, HIMAGE image) const noexcept {
+        const int width = rastella::GetWidth(image);
+        const int height = rastella::GetHeight(image);
+        const CImageSize full =
+            FullSizeFor(width, height, m_settings.m_nImageMaxWidth, m_settings.m_nImageMaxHeight);
+        const CImageSize thumb = ThumbnailSizeFor(width, height, m_settings.m_nThumbMaxWidth,
+                                                  m_settings.m_nThumbMaxHeight);
+        return PictureCost(width, height, StartsLikeJpeg(item.m_strSource),
+                           m_plan.MakesFullSize() ? CDrawTarget{full.m_nWidth, full.m_nHeight}
+                                                  : CDrawTarget{},
+                           {thumb.m_nWidth, thumb.m_nHeight});
+    }
+
+    // Takes over the open image and closes it.
+    void ConvertFullSize(int i, HIMAGE image, const CConversionPlan::CItem& item,
+                         CItemOutcome& outcome) {
+        const int quality = m_settings.m_nJpegQuality;
+        const CImageSize size =
+            FullSizeFor(rastella::GetWidth(image), rastella::GetHeight(image),
+                        m_settings.m_nImageMaxWidth, m_settings.m_nImageMaxHeight);
+        if (size.m_bShrink)
+            rastella::StretchImage(&image, size.m_nWidth, size.m_nHeight, 0, COLORONCOLOR, kNoFill);
+        const int converted = quality > 0 ? rastella::ChangeColorDepth(&image, 24, 32)
+                                          : rastella::ChangeColorDepth(&image, 8, 32);
+        if (converted) {
+            CSaveOptions options = m_base;
+            if (quality > 0)
+                options.m_nQuality = quality;
+            options.m_bCompress = quality > 0;
+            Save(i, image, item.m_strPicture, options, outcome);
+        }
+        rastella::DeleteImage(image);
+    }
+
+    // Converts the open image, or opens the picture again when there is none, and closes it.
+    void ConvertThumbnail(int i, HIMAGE image, const CConversionPlan::CItem& item,
+                          CItemOutcome& outcome) {
+        if (!image)
+            image = rastella::InitImageFile(item.m_strSource.c_str());
+        if (!image) {
+            outcome.m_bUnreadable = true;
+            return;
+        }
+        if (rastella::ChangeColorDepth(&image, 24, 32)) {
+            outcome.m_bThumbConverted = true;
+            const CImageSize size =
+                ThumbnailSizeFor(rastella::GetWidth(image), rastella::GetHeight(image),
+                                 m_settings.m_nThumbMaxWidth, m_settings.m_nThumbMaxHeight);
+            rastella::StretchImage(&image, size.m_nWidth, size.m_nHeight, 0, COLORONCOLOR, kNoFill);
+            CSaveOptions options = m_base;
+            options.m_nQuality = kThumbnailQuality;
+            options.m_bCompress = ThumbnailCompress(i);
+            Save(i, image, item.m_strThumbnail, options, outcome);
+        }
+        rastella::DeleteImage(image);
+    }
+
+    void Save(int i, HIMAGE& image, const std::string& path, CSaveOptions options,
+              CItemOutcome& outcome) {
+        WaitForEarlierWriters(i);
+        // The pixels are read before the save and the stop looked at between, so that a stop
+        // made while a large picture is read is seen before its save starts. Looked at after
+        // the waits as well: the options of a picture whose forerunner was dropped for the stop
+        // may differ from a one-by-one run's, and such a picture is never saved.
+        const bool loaded = LoadImageIntoMemory(&image) != 0;
+        if (m_stop.Requested())
+            return;
+        options.m_bAppend = TakeAppend();
+        if (!loaded) {
+            outcome.m_bUnreadable = true;
+            return;
+        }
+        if (!m_created.Write(
+                path, [&] { return rastella::SaveImage(image, path.c_str(), options) != 0; }))
+            outcome.m_arrFailed.push_back(path);
+    }
+
+    // A pending append goes with the first save of the run (one worker serves it, so that is
+    // the first in image order).
+    bool TakeAppend() {
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_bAppendPending, false);
+    }
+
+    void NoteOpened(int i, bool opened) {
+        std::lock_guard lock(m_mutex);
+        m_arrOpenKnown[i] = true;
+        m_arrOpened[i] = opened;
+        m_changed.notify_all();
+    }
+
+    // The thumbnail is saved with the COMPRESS a one-by-one run would hold at that moment: 0
+    // once any full-size step up to this picture has opened its picture, else the value the
+    // run started with.
+    bool ThumbnailCompress(int i) {
+        std::unique_lock lock(m_mutex);
+        if (m_arrOpened[i])
+            return false;
+        for (int j = 0; j < i; ++j) {
+            m_changed.wait(lock, [&] { return m_arrOpenKnown[j]; });
+            if (m_arrOpened[j])
+                return false;
+        }
+        return m_base.m_bCompress;
+    }
+
+    // Pictures whose outputs share a name are written in image order.
+    void WaitForEarlierWriters(int i) {
+        std::unique_lock lock(m_mutex);
+        for (int j : m_plan.Predecessors(i))
+            m_changed.wait(lock, [&] { return m_arrDone[j]; });
+    }
+
+    const CConversionPlan& m_plan;
+    const CAlbumateSettings& m_settings;
+    const CStopRequest& m_stop;
+    CCreatedFiles& m_created;
+    const std::function<void(int)>& m_reportDone;
+    const CSaveOptions m_base;
+    bool m_bAppendPending;
+    CDecodeBudget m_budget;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_nNext = 0;
+    int m_nReported = 0; // the reporter's alone
+    bool m_bTakingEnded = false;
+    std::vector<bool> m_arrOpenKnown;
+    std::vector<bool> m_arrOpened;
+    std::vector<bool> m_arrDone;
+    std::vector<CItemOutcome> m_arrOutcomes;
+};
+
+// Leaves the option variables as the one-by-one conversion would.
+void SetFinalOptions(const CConversionRun& run, int count, int jpegQuality) {
+    for (int i = 0; i < count; ++i) {
+        const CItemOutcome& outcome = run.Outcome(i);
+        if (outcome.m_bFullOpened) {
+            if (jpegQuality > 0)
+                LOSSY_QUALITY = jpegQuality;
+            COMPRESS = 0;
+        }
+        if (outcome.m_bThumbConverted)
+            LOSSY_QUALITY = kThumbnailQuality;
+    }
+    if (run.AppendTaken())
+        APPEND = 0;
+}
+
+} // namespace
+
+CConversionResult ConvertPictures(const CConversionPlan& plan, const CAlbumateSettings& settings,
+                                  int workers, const std::function<void(int)>& reportDone,
+                                  const CStopRequest& stop, CCreatedFiles& created,
+                                  std::uint64_t budgetBytes) {
+    CConversionRun run(plan, settings, stop, created, budgetBytes, reportDone);
+    if (APPEND != 0)
+        workers = 1;
+    // The first worker is the calling thread, which reports.
+    RunOnIdleThreads(std::max(1, workers), [&](int k) { run.Work(k == 0); });
+    CConversionResult result;
+    for (int i = 0; i < plan.Count(); ++i) {
+        const CItemOutcome& outcome = run.Outcome(i);
+        if (outcome.m_bUnreadable)
+            result.m_arrSkippedFiles.push_back(plan.Item(i).m_strSource);
+        for (const std::string& path : outcome.m_arrFailed)
+            result.m_arrFailedFiles.push_back(path);
+    }
+    SetFinalOptions(run, plan.Count(), settings.m_nJpegQuality);
+    return result;
+}
