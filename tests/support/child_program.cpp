@@ -11,14 +11,13 @@
 
 namespace {
 
-// The descriptor the child's stream goes to, opened before the fork; the parent's end of a
-// pipe in `parentEnd`.
-int OpenTarget(EChildStream stream, const CScratchFolder* capture, const char* name,
+// The descriptor the child's stream `own` goes to, opened before the fork; the parent's end of
+// a pipe in `parentEnd`.
+int OpenTarget(EChildStream stream, int own, const CScratchFolder* capture, const char* name,
                int& parentEnd) {
     switch (stream) {
     case EChildStream::Capture:
-        return ::open(capture->Path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                      0644);
+        return ::open(capture->Path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     case EChildStream::Pipe: {
         int ends[2];
         if (::pipe2(ends, O_CLOEXEC) != 0)
@@ -26,6 +25,8 @@ int OpenTarget(EChildStream stream, const CScratchFolder* capture, const char* n
         parentEnd = ends[0];
         return ends[1];
     }
+    case EChildStream::Inherit:
+        return ::fcntl(own, F_DUPFD_CLOEXEC, 3);
     case EChildStream::Discard:
         break;
     }
@@ -53,8 +54,8 @@ CChildProgram::CChildProgram(const std::vector<std::string>& argv, const CChildO
         return;
     if (options.eOut == EChildStream::Capture || options.eErr == EChildStream::Capture)
         m_pCapture = std::make_unique<CScratchFolder>();
-    const int out = OpenTarget(options.eOut, m_pCapture.get(), "stdout", m_nOutPipe);
-    const int err = OpenTarget(options.eErr, m_pCapture.get(), "stderr", m_nErrPipe);
+    const int out = OpenTarget(options.eOut, STDOUT_FILENO, m_pCapture.get(), "stdout", m_nOutPipe);
+    const int err = OpenTarget(options.eErr, STDERR_FILENO, m_pCapture.get(), "stderr", m_nErrPipe);
     std::vector<char*> args;
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
@@ -139,8 +140,7 @@ std::string CChildProgram::Err() const {
     return m_pCapture && m_strErrPiped.empty() ? m_pCapture->Read("stderr") : m_strErrPiped;
 }
 
-CProgramResult RunChildProgram(const std::vector<std::string>& argv,
-                               const CChildOptions& options) {
+CProgramResult RunChildProgram(const std::vector<std::string>& argv, const CChildOptions& options) {
     CChildProgram child(argv, options);
     CProgramResult result;
     result.nStatus = child.Wait();

@@ -15,6 +15,7 @@ enum class EChildStream {
     Capture, // to a file the object owns: Out() / Err() once the child has ended
     Pipe,    // read while it runs (ReadErrorLine); the rest lands in Err() on Wait()
     Discard, // to /dev/null
+    Inherit, // the test's own
 };
 
 struct CChildOptions {

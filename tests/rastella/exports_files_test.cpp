@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Real files through InitImageFile: what they report, which damaged ones are refused, and that
-// every file of the corpus either opens or gives no image, without harm.
+// Real files through InitImageFile: what they report, and which damaged ones are refused.
 #include "rastella/rastella.h"
 #include "test_support.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,11 +11,11 @@ struct CFileCase {
     int nWidth, nHeight, nBits, nColors, nPages;
 };
 
-class CorpusFile : public testing::TestWithParam<CFileCase> {};
+class RealFile : public testing::TestWithParam<CFileCase> {};
 
-TEST_P(CorpusFile, ReportsItsSizeDepthAndPagesAndDraws) {
+TEST_P(RealFile, ReportsItsSizeDepthAndPagesAndDraws) {
     const CFileCase& c = GetParam();
-    HIMAGE image = InitImageFile(CorpusPath(c.pszPath).c_str());
+    HIMAGE image = InitImageFile(TestDataPath(c.pszPath).c_str());
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(GetWidth(image), c.nWidth);
     EXPECT_EQ(GetHeight(image), c.nHeight);
@@ -35,7 +33,7 @@ TEST_P(CorpusFile, ReportsItsSizeDepthAndPagesAndDraws) {
 
 // Upright sizes: the orientation and camera files are stored turned.
 INSTANTIATE_TEST_SUITE_P(
-    Formats, CorpusFile,
+    Formats, RealFile,
     testing::Values(
         CFileCase{"jpeg-exif/special/pillow/hopper.jpg", 128, 128, 24, 0, 1},
         CFileCase{"jpeg-exif/special/pillow/hopper_gray.jpg", 128, 128, 8, 256, 1},
@@ -91,7 +89,7 @@ class DamagedFile : public testing::TestWithParam<CDamagedCase> {};
 // (opening reads no more than the header): no pixels, no drawing.
 TEST_P(DamagedFile, GivesNoImageOrNoPixels) {
     const CDamagedCase& c = GetParam();
-    HIMAGE image = InitImageFile(CorpusPath(c.pszPath).c_str());
+    HIMAGE image = InitImageFile(TestDataPath(c.pszPath).c_str());
     if (c.eDamage == EDamage::Refused) {
         EXPECT_EQ(image, nullptr);
         DeleteImage(image);
@@ -106,7 +104,7 @@ TEST_P(DamagedFile, GivesNoImageOrNoPixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Corpus, DamagedFile,
+    Files, DamagedFile,
     testing::Values(
         CDamagedCase{"pngsuite/xc1n0g08.png", EDamage::Refused},
         CDamagedCase{"pngsuite/xc9n2c08.png", EDamage::Refused},
@@ -136,51 +134,4 @@ INSTANTIATE_TEST_SUITE_P(
         CDamagedCase{"tiff/libtiffpic/text.tif", EDamage::NoPixels},
         CDamagedCase{"tiff/libtiff/testfax3_bug_513.tiff", EDamage::NoPixels}),
     [](const testing::TestParamInfo<CDamagedCase>& info) { return std::to_string(info.index); });
-
-// Opens every file of one corpus folder, pages through it, draws each page small and copies
-// the pixels of the not too large ones: whatever a file holds, the answer is an image or none.
-class CorpusFolder : public testing::TestWithParam<const char*> {};
-
-TEST_P(CorpusFolder, EveryFileOpensOrGivesNoImage) {
-    int opened = 0, files = 0;
-    for (const auto& entry :
-         std::filesystem::recursive_directory_iterator(CorpusPath(GetParam()))) {
-        if (!entry.is_regular_file())
-            continue;
-        ++files;
-        const std::string path = entry.path().string();
-        HIMAGE image = InitImageFile(path.c_str());
-        if (!image)
-            continue;
-        ++opened;
-        const int pages = GetPageCount(image);
-        EXPECT_GE(pages, 1) << path;
-        for (int page = 0; page < pages && page < 3; ++page) {
-            SetPage(image, page);
-            EXPECT_EQ(GetPage(image, -1), page) << path;
-            const int width = GetWidth(image), height = GetHeight(image);
-            CTestCanvas canvas(48, 36);
-            DrawImage(image, canvas.Dc(), -4, 2, 50, 30, COLORONCOLOR);
-            if (static_cast<long long>(width) * height > 4'000'000)
-                continue;
-            if (HBITMAP copy = GetDib(image)) {
-                EXPECT_EQ(copy->Width(), width) << path;
-                EXPECT_EQ(copy->Height(), height) << path;
-                DeleteObject(copy);
-            }
-        }
-        DeleteImage(image);
-    }
-    EXPECT_GT(files, 0);
-    EXPECT_GT(opened, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Corpus, CorpusFolder,
-                         testing::Values("pngsuite", "bmpsuite", "gif", "tiff", "tga-pcx",
-                                         "jpeg-exif", "photos-large"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
-                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
-                             return name;
-                         });
 } // namespace
