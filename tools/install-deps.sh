@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev libimagequant-dev zlib1g-dev
   libcurl4-openssl-dev qt6-base-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev

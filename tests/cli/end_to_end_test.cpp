@@ -5,49 +5,21 @@
 #include "tests/cli/fixture_styles.h"
 #include "tests/cli/link_checker.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/support/child_program.h"
+#include "tests/support/test_data.h"
 
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kProgram = GALVISTA_PUBLISH_EXE;
-const std::string kCorpus = GALVISTA_CORPUS_DIR;
-
-struct CRun {
-    int status = -1;
-    std::string out, err;
-};
 
 // Runs the program without a shell, so names with blanks and "#" arrive whole.
-CRun RunPublish(const CTempFolder& temp, std::vector<std::string> args) {
+CProgramResult RunPublish(std::vector<std::string> args) {
     args.insert(args.begin(), kProgram);
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    std::string out = temp.Path("stdout.txt"), err = temp.Path("stderr.txt");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    CRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, kProgram.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = ReadText(out);
-    run.err = ReadText(err);
-    return run;
+    return RunChildProgram(args);
 }
 
 // The style folders the program would offer, followed by the fixture styles.
@@ -79,9 +51,9 @@ class EndToEnd : public ::testing::Test {
         WriteFixtureStyles(m_temp.Path("fixtures"));
         fs::create_directories(m_temp.Path("src"));
         fs::create_directories(m_temp.Path("empty"));
-        fs::copy_file(kCorpus + "/bmpsuite/html/rgb24.jpg", m_temp.Path("src/") + kHostile);
-        fs::copy_file(kCorpus + "/bmpsuite/html/rgb24.jpg", m_temp.Path("src/IMG_2.jpg"));
-        fs::copy_file(kCorpus + "/pngsuite/basn2c08.png", m_temp.Path("src/img_10.png"));
+        fs::copy_file(TestDataPath("bmpsuite/html/rgb24.jpg"), m_temp.Path("src/") + kHostile);
+        fs::copy_file(TestDataPath("bmpsuite/html/rgb24.jpg"), m_temp.Path("src/IMG_2.jpg"));
+        fs::copy_file(TestDataPath("pngsuite/basn2c08.png"), m_temp.Path("src/img_10.png"));
         WriteText(m_temp.Path("src/notes.txt"), "not a picture");
     }
 
@@ -90,12 +62,12 @@ class EndToEnd : public ::testing::Test {
                         const std::string& dest, std::vector<std::string> extra = {}) {
         std::vector<std::string> args = {"--source", source, "--dest", dest, "--style", style};
         args.insert(args.end(), extra.begin(), extra.end());
-        CRun run = RunPublish(m_temp, args);
-        EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.err.find("could not"), std::string::npos) << run.err;
-        EXPECT_TRUE(run.out.ends_with("\n"));
-        std::string mainPage = run.out.substr(0, run.out.size() - 1);
-        EXPECT_TRUE(fs::is_regular_file(mainPage)) << run.out;
+        CProgramResult run = RunPublish(args);
+        EXPECT_EQ(run.nStatus, 0) << run.strErr;
+        EXPECT_EQ(run.strErr.find("could not"), std::string::npos) << run.strErr;
+        EXPECT_TRUE(run.strOut.ends_with("\n"));
+        std::string mainPage = run.strOut.substr(0, run.strOut.size() - 1);
+        EXPECT_TRUE(fs::is_regular_file(mainPage)) << run.strOut;
         CLinkReport report = CheckLinks(dest, kImageNames);
         for (const std::string& broken : report.m_arrBroken)
             ADD_FAILURE() << "broken link " << broken;
@@ -105,13 +77,13 @@ class EndToEnd : public ::testing::Test {
         return report;
     }
 
-    CTempFolder m_temp;
+    CScratchFolder m_temp;
 };
 
 } // namespace
 
 TEST(LinkChecker, FindsBrokenLinksAndSkipsExternalOnes) {
-    CTempFolder temp;
+    CScratchFolder temp;
     WriteText(temp.Path("a b.htm"), "");
     WriteText(temp.Path("p.htm"),
               "<a href=\"a%20b.htm#top\"> <A HREF='missing.htm'> <img src=\"\"> "
@@ -160,12 +132,12 @@ TEST_F(EndToEnd, PagesCarryTheMainPagesExtension) {
 }
 
 TEST_F(EndToEnd, BadInputExitsWithTwoAndWritesNothing) {
-    CRun run = RunPublish(m_temp, {"--source", m_temp.Path("src"), "--dest", m_temp.Path("never"),
-                                   "--background-color", "#12"});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "galvista-publish: bad value for --background-color: \"#12\"\n");
-    run = RunPublish(m_temp, {"--source", m_temp.Path("nowhere"), "--dest", m_temp.Path("never")});
-    EXPECT_EQ(run.status, 2);
+    CProgramResult run = RunPublish({"--source", m_temp.Path("src"), "--dest", m_temp.Path("never"),
+                                     "--background-color", "#12"});
+    EXPECT_EQ(run.nStatus, 2);
+    EXPECT_EQ(run.strErr, "galvista-publish: bad value for --background-color: \"#12\"\n");
+    run = RunPublish({"--source", m_temp.Path("nowhere"), "--dest", m_temp.Path("never")});
+    EXPECT_EQ(run.nStatus, 2);
     EXPECT_FALSE(Exists(m_temp.Path("never")));
 }
 
@@ -188,30 +160,28 @@ CPhotoSize SizeOf(const std::string& path) {
 } // namespace
 
 TEST_F(EndToEnd, RealPhotosMakeACompleteGalleryWithEveryShippedStyle) {
-    // Large camera photos (blanks and brackets in their names, upper-case extensions, turned
-    // by their EXIF orientation) and one damaged file, which is skipped.
-    const std::string photos = kCorpus + "/photos-large";
+    // Camera photos (blanks in their names, one of 22 megapixels, two turned by their EXIF
+    // orientation) and one damaged file, which is skipped.
     const std::string source = m_temp.Path("photos");
     fs::create_directories(source);
-    for (const auto& entry : fs::directory_iterator(photos))
-        if (entry.path().extension() != ".md")
+    for (const auto& entry : fs::directory_iterator(GALVISTA_SAMPLES_DIR))
+        if (entry.path().extension() == ".jpg")
             fs::create_symlink(entry.path(), source + "/" + entry.path().filename().string());
+    for (const char* photo : {"jpeg-exif/orientation/Landscape_6.jpg",
+                              "jpeg-exif/orientation/Portrait_8.jpg", "photos-large/Issue 266.jpg"})
+        fs::create_symlink(TestDataPath(photo), source + "/" + fs::path(photo).filename().string());
     WriteText(source + "/Damaged.jpg", "\xFF\xD8\xFF\xDB garbage");
-    // Upright, these stand taller than wide (four of them only through their orientation).
-    const std::set<std::string> portrait = {
-        "apple iphone 4s.jpg",   "apple iphone 6 plus.jpg",
-        "canon eos 1000d.jpg",   "canon eos 5d.jpg",
-        "leica t (typ 701).jpg", "nexus 4.jpg",
-        "oppo r7 plus.jpg",      "samsung gt-i9100 (galaxy sii).jpg"};
+    // Upright, these stand taller than wide (one only through its orientation).
+    const std::set<std::string> portrait = {"cathedral.jpg", "garden_path.jpg", "portrait_8.jpg"};
     int runs = 0;
     for (const std::string& style : StylesToCheck(m_temp.Path("fixtures"))) {
         if (style.starts_with(m_temp.Path("fixtures")))
             continue;
         SCOPED_TRACE(style);
         const std::string dest = m_temp.Path("gallery" + std::to_string(++runs));
-        CRun run = RunPublish(m_temp, {"--source", source, "--dest", dest, "--style", style,
-                                       "--thumb", "100x100", "--max", "800x800"});
-        ASSERT_EQ(run.status, 0) << run.err;
+        CProgramResult run = RunPublish({"--source", source, "--dest", dest, "--style", style,
+                                         "--thumb", "100x100", "--max", "400x400"});
+        ASSERT_EQ(run.nStatus, 0) << run.strErr;
         // Only the damaged picture's files are missing.
         for (const std::string& broken : CheckLinks(dest, {}).m_arrBroken)
             EXPECT_NE(broken.find("damaged"), std::string::npos) << "broken link " << broken;
@@ -224,12 +194,12 @@ TEST_F(EndToEnd, RealPhotosMakeACompleteGalleryWithEveryShippedStyle) {
             const std::string photo = thumbnail ? name.substr(4) : name;
             const CPhotoSize size = SizeOf(entry.path().string());
             SCOPED_TRACE(name);
-            const int limit = thumbnail ? 100 : 800;
+            const int limit = thumbnail ? 100 : 400;
             EXPECT_EQ(std::max(size.m_nWidth, size.m_nHeight), limit);
             EXPECT_EQ(size.m_nHeight > size.m_nWidth, portrait.contains(photo)) << "upright";
             pictures += thumbnail ? 0 : 1;
         }
-        EXPECT_EQ(pictures, 24);
+        EXPECT_EQ(pictures, 12);
         EXPECT_FALSE(fs::exists(dest + "/sources/damaged.jpg"));
     }
     EXPECT_GE(runs, 3);

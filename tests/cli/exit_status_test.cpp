@@ -78,7 +78,7 @@ class ExitStatus : public ::testing::Test {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    CTempFolder m_temp;
+    CScratchFolder m_temp;
     std::ostringstream m_out, m_err;
 };
 

@@ -116,7 +116,7 @@ class OverlappingRuns : public ::testing::Test {
         return report.m_setFolders.empty() ? std::string() : *report.m_setFolders.begin();
     }
 
-    CTempFolder m_temp;
+    CScratchFolder m_temp;
     int m_nRuns = 0;
 };
 

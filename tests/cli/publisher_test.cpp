@@ -35,7 +35,7 @@ class Publisher : public ::testing::Test {
     }
     std::string Dest() const { return m_temp.Path("out"); }
 
-    CTempFolder m_program, m_temp;
+    CScratchFolder m_program, m_temp;
     std::ostringstream m_out, m_err;
     const CStopRequest m_noStop;
 };
@@ -63,7 +63,7 @@ TEST_F(Publisher, BadInputWritesNothing) {
 }
 
 TEST_F(Publisher, NoStyleAtAll) {
-    CTempFolder empty;
+    CScratchFolder empty;
     CPublishOptions options;
     std::string error;
     ASSERT_TRUE(ParsePublishOptions(Args({}), options, error));

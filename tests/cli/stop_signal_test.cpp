@@ -93,7 +93,7 @@ struct CSignalCase {
 TEST(StopSignals, StopMidConversionLeavesTheEarlierPublicationAndNothingElse) {
     for (const CSignalCase& c : {CSignalCase{SIGINT, 130}, CSignalCase{SIGTERM, 143}}) {
         SCOPED_TRACE(strsignal(c.m_nSignal));
-        CTempFolder temp;
+        CScratchFolder temp;
         WriteFixtureStyles(temp.Path("styles"));
         const std::string style = temp.Path("styles/###Index"), dest = temp.Path("dest");
         fs::create_directories(temp.Path("small"));

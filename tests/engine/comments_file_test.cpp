@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 
 TEST(CommentsFile, RoundTrip) {
-    CTempFolder temp;
+    CScratchFolder temp;
     std::string path = temp.Path("_comments.txt");
     CCaptionMap descriptions = {{"/p/a.jpg", "first\r\nsecond \"quoted\""}, {"/p/b.jpg", ""}};
     CCaptionMap tooltips = {
@@ -35,7 +35,7 @@ TEST(CommentsFile, RoundTrip) {
 }
 
 TEST(CommentsFile, ReadsWhatOtherWritersLeave) {
-    CTempFolder temp;
+    CScratchFolder temp;
     std::string path = temp.Path("_comments.txt");
     std::string longCaption(5000, 'c');
     // LF-only line ends, a caption longer than any fixed line buffer, and a last record cut
@@ -50,7 +50,7 @@ TEST(CommentsFile, ReadsWhatOtherWritersLeave) {
 }
 
 TEST(CommentsFile, KeyWithALineBreakKeepsTheRecordsApart) {
-    CTempFolder temp;
+    CScratchFolder temp;
     std::string path = temp.Path("_comments.txt");
     CCaptionMap descriptions = {{"/p/odd\nname.jpg", "odd"}, {"/p/z.jpg", "z"}}, tooltips;
     ASSERT_TRUE(SaveComments(path, descriptions, tooltips));
@@ -60,7 +60,7 @@ TEST(CommentsFile, KeyWithALineBreakKeepsTheRecordsApart) {
 }
 
 TEST(CommentsFile, MissingOrUnwritableFile) {
-    CTempFolder temp;
+    CScratchFolder temp;
     CCaptionMap descriptions = {{"k", "v"}}, tooltips;
     EXPECT_FALSE(LoadComments(temp.Path("none.txt"), descriptions, tooltips));
     EXPECT_EQ(descriptions.size(), 1u) << "the maps stay as they were";
@@ -86,7 +86,7 @@ TEST(CommentsFile, AcceptsCrLfAndCrLineEnds) {
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.m_szEnds);
-        CTempFolder temp;
+        CScratchFolder temp;
         WriteText(temp.Path("_comments.txt"), c.m_strText);
         CCaptionMap descriptions, tooltips;
         ASSERT_TRUE(LoadComments(temp.Path("_comments.txt"), descriptions, tooltips));
@@ -96,7 +96,7 @@ TEST(CommentsFile, AcceptsCrLfAndCrLineEnds) {
 }
 
 TEST(CommentsFile, AFifoOrLinkOfThatNameIsNeverWaitedOnOrWrittenThrough) {
-    CTempFolder temp;
+    CScratchFolder temp;
     const std::string fifo = temp.Path("fifo/_comments.txt");
     std::filesystem::create_directories(temp.Path("fifo"));
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

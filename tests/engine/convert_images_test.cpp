@@ -5,6 +5,7 @@
 #include "engine_fixture.h"
 #include "platform/fs_paths.h"
 #include "rastella/rastella.h"
+#include "tests/support/test_data.h"
 
 #include <filesystem>
 #include <fstream>
@@ -199,10 +200,9 @@ TEST_F(ConvertImages, ADamagedPictureIsSkippedAndTheRunGoesOn) {
 TEST_F(ConvertImages, ParallelConversionWritesTheOneThreadFilesAndReports) {
     // Real photos, a same-name pair, a source whose full-size copy takes another's thumbnail
     // name, a damaged file and a picture with a palette.
-    const std::string corpus = GALVISTA_CORPUS_DIR;
     for (const char* name : {"pngsuite/basn3p08.png", "pngsuite/xcsn0g01.png", "gif/pillow/chi.gif",
                              "jpeg-exif/orientation/Landscape_6.jpg"})
-        fs::copy_file(corpus + "/" + name, Source(fs::path(name).filename().string()));
+        fs::copy_file(TestDataPath(name), Source(fs::path(name).filename().string()));
     MakePicture(Source("x.bmp"), 70, 30, RGB(0, 90, 0));
     MakePicture(Source("x.jpg"), 30, 70, RGB(90, 0, 0));
     MakePicture(Source("THN_chi.bmp"), 33, 44, RGB(5, 6, 7));

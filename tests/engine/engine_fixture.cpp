@@ -14,19 +14,6 @@
 
 namespace fs = std::filesystem;
 
-CTempFolder::CTempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "galvista-test-XXXXXX").string();
-    char* made = ::mkdtemp(pattern.data());
-    if (made == nullptr)
-        throw std::runtime_error("cannot create a temporary folder");
-    m_strPath = made;
-}
-
-CTempFolder::~CTempFolder() {
-    std::error_code ec;
-    fs::remove_all(m_strPath, ec);
-}
-
 void WriteText(const std::string& path, const std::string& text) {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << text;

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Temporary folders, small files and an engine that records its progress, for the engine
+// Small files, folder snapshots and an engine that records its progress, for the engine
 // tests.
 
 #include "engine/albumate_engine.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +12,6 @@
 #include <string>
 #include <tuple>
 #include <vector>
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class CTempFolder {
-  public:
-    CTempFolder();
-    ~CTempFolder();
-    CTempFolder(const CTempFolder&) = delete;
-    CTempFolder& operator=(const CTempFolder&) = delete;
-    const std::string& Path() const { return m_strPath; }
-    std::string Path(const std::string& relative) const { return m_strPath + "/" + relative; }
-
-  private:
-    std::string m_strPath;
-};
 
 void WriteText(const std::string& path, const std::string& text);
 std::string ReadText(const std::string& path); // empty when missing
@@ -62,7 +49,7 @@ class CEngineTest : public ::testing::Test {
     }
     std::string MainPage() const { return ReadText(m_settings.m_strMainPagePath); }
 
-    CTempFolder m_temp;
+    CScratchFolder m_temp;
     CAlbumateSettings m_settings;
     CRecordingEngine m_engine{m_settings};
 };

@@ -11,7 +11,7 @@
 #include <thread>
 
 TEST(CopyFileReplace, ReplacesTheTargetAndKeepsTheSource) {
-    CTempFolder temp;
+    CScratchFolder temp;
     WriteText(temp.Path("a"), "new");
     WriteText(temp.Path("b"), "old and longer");
     EXPECT_TRUE(CopyFileReplace(temp.Path("a"), temp.Path("b")));
@@ -20,14 +20,14 @@ TEST(CopyFileReplace, ReplacesTheTargetAndKeepsTheSource) {
 }
 
 TEST(CopyFileReplace, CopyOntoItselfKeepsTheFile) {
-    CTempFolder temp;
+    CScratchFolder temp;
     WriteText(temp.Path("a"), "content");
     EXPECT_TRUE(CopyFileReplace(temp.Path("a"), temp.Path("./a")));
     EXPECT_EQ(ReadText(temp.Path("a")), "content");
 }
 
 TEST(CopyFileReplace, FailuresLeaveTheTargetAlone) {
-    CTempFolder temp;
+    CScratchFolder temp;
     WriteText(temp.Path("b"), "keep");
     EXPECT_FALSE(CopyFileReplace(temp.Path("missing"), temp.Path("b")));
     EXPECT_EQ(ReadText(temp.Path("b")), "keep");
@@ -37,7 +37,7 @@ TEST(CopyFileReplace, FailuresLeaveTheTargetAlone) {
 }
 
 TEST(WholeFiles, WriteReadAndFail) {
-    CTempFolder temp;
+    CScratchFolder temp;
     EXPECT_TRUE(WriteWholeFile(temp.Path("p"), {"head", "", "tail"}));
     std::string text;
     EXPECT_TRUE(ReadWholeFile(temp.Path("p"), text));
@@ -58,7 +58,7 @@ TEST(Paths, PartsAndQuestions) {
     EXPECT_EQ(FolderPart("/a/b.jpg"), "/a");
     EXPECT_EQ(FolderPart("b.jpg"), "");
 
-    CTempFolder temp;
+    CScratchFolder temp;
     WriteText(temp.Path("f"), "12345");
     EXPECT_TRUE(PathExists(temp.Path("f")));
     EXPECT_TRUE(PathExists(temp.Path()));
@@ -84,24 +84,24 @@ TEST(WholeFiles, WritesReplaceLinksAndFifosNeverWritingThrough) {
     // Each case plants something at the target's name before the write.
     struct CCase {
         const char* m_szWhat;
-        void (*m_plant)(const CTempFolder&, const std::string& target);
+        void (*m_plant)(const CScratchFolder&, const std::string& target);
     };
     const CCase cases[] = {
         {"link to a file",
-         [](const CTempFolder& t, const std::string& target) {
+         [](const CScratchFolder& t, const std::string& target) {
              std::filesystem::create_symlink(t.Path("outside"), target);
          }},
         {"dangling link",
-         [](const CTempFolder& t, const std::string& target) {
+         [](const CScratchFolder& t, const std::string& target) {
              std::filesystem::create_symlink(t.Path("nothing"), target);
          }},
-        {"FIFO", [](const CTempFolder&,
+        {"FIFO", [](const CScratchFolder&,
                     const std::string& target) { ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0); }},
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.m_szWhat);
         for (bool copy : {false, true}) {
-            CTempFolder temp;
+            CScratchFolder temp;
             WriteText(temp.Path("outside"), "outside");
             WriteText(temp.Path("source"), "copied");
             std::filesystem::create_directory(temp.Path("out"));
@@ -119,7 +119,7 @@ TEST(WholeFiles, WritesReplaceLinksAndFifosNeverWritingThrough) {
 }
 
 TEST(WholeFiles, AFailedWriteLeavesTheTargetAndNoTemporary) {
-    CTempFolder temp;
+    CScratchFolder temp;
     WriteText(temp.Path("out/page.htm"), "earlier");
     EXPECT_FALSE(CopyFileReplace(temp.Path("missing"), temp.Path("out/page.htm")));
     ASSERT_EQ(::mkfifo(temp.Path("fifo").c_str(), 0600), 0);
@@ -130,7 +130,7 @@ TEST(WholeFiles, AFailedWriteLeavesTheTargetAndNoTemporary) {
 }
 
 TEST(NewNames, OnlyAFreeNameIsTaken) {
-    CTempFolder temp;
+    CScratchFolder temp;
     WriteText(temp.Path("file"), "earlier");
     std::filesystem::create_directory(temp.Path("folder"));
     std::filesystem::create_symlink(temp.Path("nothing"), temp.Path("dangling"));
@@ -167,7 +167,7 @@ TEST(NewNames, OnlyAFreeNameIsTaken) {
 }
 
 TEST(NewNames, OfManyTakersAtOnceExactlyOneGetsTheName) {
-    CTempFolder temp;
+    CScratchFolder temp;
     for (int round = 0; round < 20; ++round) {
         const std::string file = temp.Path("page" + std::to_string(round) + ".htm");
         const std::string folder = temp.Path("folder" + std::to_string(round));
@@ -186,7 +186,7 @@ TEST(NewNames, OfManyTakersAtOnceExactlyOneGetsTheName) {
 }
 
 TEST(Listing, TellsAnUnreadableFolderFromAnEmptyOne) {
-    CTempFolder temp;
+    CScratchFolder temp;
     std::filesystem::create_directory(temp.Path("empty"));
     WriteText(temp.Path("file"), "");
     struct CCase {

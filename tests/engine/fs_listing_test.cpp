@@ -54,7 +54,7 @@ TEST(MatchesPattern, FollowsTheFindersRules) {
 }
 
 TEST(ListFolder, ListsMatchingEntriesInNaturalOrder) {
-    CTempFolder temp;
+    CScratchFolder temp;
     for (const char* name : {"IMG_10.jpg", "img_9.JPG", "IMG_1.jpg", "notes.txt"})
         WriteText(temp.Path(name), "x");
     std::filesystem::create_directory(temp.Path("Album.jpg"));

@@ -44,7 +44,7 @@ TEST_F(GeneratePages, CrLfBecomesLfAndTheLaterTemplateWins) {
 }
 
 TEST_F(GeneratePages, ExtensionOfTheMainPageReachesEveryPageAndLink) {
-    CTempFolder other;
+    CScratchFolder other;
     m_settings.m_strDestFolder = other.Path();
     m_settings.m_strFolderPrefix = "sources";
     m_settings.m_strMainPageName = "gallery.html";

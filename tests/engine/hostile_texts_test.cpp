@@ -103,7 +103,7 @@ struct CStyleRun {
     }
     std::string Page(const std::string& name) const { return ReadText(m_dest.Path(name)); }
 
-    CTempFolder m_dest;
+    CScratchFolder m_dest;
     CAlbumateSettings m_settings;
     CRecordingEngine m_engine{m_settings};
 };

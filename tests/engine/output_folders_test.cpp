@@ -26,7 +26,7 @@ CPrepared Prepare(const std::string& dest, const std::string& prefix, const std:
 } // namespace
 
 TEST(OutputFolders, FirstAndSecondPublication) {
-    CTempFolder temp;
+    CScratchFolder temp;
     CPrepared first = Prepare(temp.Path(), "sources", "default.htm");
     EXPECT_EQ(first.pages, temp.Path("sources"));
     EXPECT_EQ(first.prefix, "sources");
@@ -48,7 +48,7 @@ TEST(OutputFolders, FirstAndSecondPublication) {
 }
 
 TEST(OutputFolders, NumberingRules) {
-    CTempFolder temp;
+    CScratchFolder temp;
     WriteText(temp.Path("sources"), "a file takes the name too");
     EXPECT_EQ(Prepare(temp.Path(), "sources", "gallery.html").prefix, "sources[1]");
 
@@ -67,7 +67,7 @@ TEST(OutputFolders, NumberingRules) {
 }
 
 TEST(OutputFolders, MakeUniquePathAndSetPageExtension) {
-    CTempFolder temp;
+    CScratchFolder temp;
     CAlbumateSettings settings;
     settings.m_strPageExt = ".html";
     CAlbumateEngine engine(settings);
@@ -92,7 +92,7 @@ TEST(OutputFolders, MakeUniquePathAndSetPageExtension) {
 }
 
 TEST(OutputFolders, TheMainPageNameIsHeldByACompletePageUntilGivenBack) {
-    CTempFolder temp;
+    CScratchFolder temp;
     CAlbumateSettings a, b;
     for (CAlbumateSettings* s : {&a, &b}) {
         s->m_strDestFolder = temp.Path();
@@ -125,7 +125,7 @@ TEST(OutputFolders, TheMainPageNameIsHeldByACompletePageUntilGivenBack) {
 }
 
 TEST(OutputFolders, ManyEnginesAtOnceNeverShareANameOrFolder) {
-    CTempFolder temp;
+    CScratchFolder temp;
     constexpr int kEngines = 8;
     std::vector<CAlbumateSettings> settings(kEngines);
     std::vector<std::unique_ptr<CAlbumateEngine>> engines;
@@ -150,7 +150,7 @@ TEST(OutputFolders, ManyEnginesAtOnceNeverShareANameOrFolder) {
 }
 
 TEST(OutputFolders, PlantedLinksAreNumberedPastAndNeverFollowed) {
-    CTempFolder temp;
+    CScratchFolder temp;
     WriteText(temp.Path("outside/secret"), "secret");
     std::filesystem::create_directories(temp.Path("dest"));
     std::filesystem::create_symlink(temp.Path("outside/secret"), temp.Path("dest/default.htm"));
@@ -178,7 +178,7 @@ class RunOutput : public ::testing::Test {
         WriteText(m_temp.Path("style/index.htm"), "<MAIN-INDEX-PAGE><INDEX>index");
         WriteText(m_temp.Path("outside"), "outside");
     }
-    CTempFolder m_temp;
+    CScratchFolder m_temp;
     CAlbumateSettings m_settings;
 };
 

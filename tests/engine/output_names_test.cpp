@@ -162,7 +162,7 @@ TEST_F(OutputNamesRun, PicturesWithMeetingNamesEachReachTheirOwnFilesAndPages) {
     }
     for (const CLayoutStyle& style : styles) {
         SCOPED_TRACE(style.m_strLabel);
-        CTempFolder dest;
+        CScratchFolder dest;
         CAlbumateSettings settings;
         settings.m_strDestFolder = dest.Path();
         settings.m_strFolderPrefix = "sources";

@@ -10,7 +10,7 @@
 namespace fs = std::filesystem;
 
 TEST(ScanSourceFolder, AcceptsImageNamesAndKeepsBothForms) {
-    CTempFolder temp;
+    CScratchFolder temp;
     for (const char* name :
          {"Photo.JPG", "photo.jpeg", "scan.TIF", "logo.Targa", "photo.jpg.txt", "readme",
           "movie.avi", "thn_photo.jpg", "THN_photo.jpg", "Thn_photo.jpg", ".hidden.png"})
@@ -63,7 +63,7 @@ TEST(StyleFolders, NamesAndListing) {
         }
     }
 
-    CTempFolder temp;
+    CScratchFolder temp;
     for (const char* folder : {"###Frames", "###Classic", "$$$Previews", "Other"})
         fs::create_directory(temp.Path(folder));
     WriteText(temp.Path("###NotAFolder"), "");
@@ -80,7 +80,7 @@ TEST(StyleFolders, NamesAndListing) {
 }
 
 TEST(CopyStyleResources, CopiesFilesOnlyAndReplaces) {
-    CTempFolder temp;
+    CScratchFolder temp;
     CAlbumateSettings settings;
     settings.m_strStyleFolder = temp.Path("style");
     settings.m_strPagesFolder = temp.Path("pages");
@@ -100,7 +100,7 @@ TEST(CopyStyleResources, CopiesFilesOnlyAndReplaces) {
 }
 
 TEST(CopyStyleResources, OnlyRegularFilesOfTheStyleItselfArePublished) {
-    CTempFolder temp;
+    CScratchFolder temp;
     CAlbumateSettings settings;
     settings.m_strStyleFolder = temp.Path("style");
     settings.m_strPagesFolder = temp.Path("pages");
@@ -143,7 +143,7 @@ TEST(CopyStyleResources, OnlyRegularFilesOfTheStyleItselfArePublished) {
 }
 
 TEST(RunWholePublication, ASourceThatCannotBeListedIsNotAnEmptyOne) {
-    CTempFolder temp;
+    CScratchFolder temp;
     WriteText(temp.Path("a file"), "");
     std::filesystem::create_directories(temp.Path("empty"));
     WriteText(temp.Path("style/main.htm"), "<MAIN-INDEX-PAGE><MAIN><html></html>\n");
@@ -155,7 +155,7 @@ TEST(RunWholePublication, ASourceThatCannotBeListedIsNotAnEmptyOne) {
                  {temp.Path("empty"), ERunResult::kComplete}};
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.m_strSource);
-        CTempFolder dest;
+        CScratchFolder dest;
         CAlbumateSettings settings;
         settings.m_strSourceFolder = c.m_strSource;
         settings.m_strDestFolder = dest.Path();

@@ -63,7 +63,7 @@ class StopRun : public ::testing::Test {
         return s;
     }
 
-    CTempFolder m_temp;
+    CScratchFolder m_temp;
     const CStopRequest m_noStop;
     std::map<std::string, std::string> m_earlier; // the destination before the stopped run
 };

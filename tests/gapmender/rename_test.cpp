@@ -2,7 +2,7 @@
 // The rename that never replaces, and its link-and-unlink fallback: what exists afterwards
 // and with which content.
 #include "platform/fs_rename.h"
-#include "scratch_dir.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -60,20 +60,20 @@ class RenameTest : public testing::TestWithParam<CRenameParam> {};
 
 TEST_P(RenameTest, NeverReplaces) {
     const CRenameCase& c = GetParam().m_case;
-    CScratchDir dir;
+    CScratchFolder dir;
     for (const std::string& folder : c.m_arrFolders)
-        dir.AddFolder(folder);
+        dir.MakeFolder(folder);
     for (const std::string& file : c.m_arrFiles)
-        dir.AddFile(file);
+        dir.Write(file, file);
 
-    EXPECT_EQ(GetParam().m_fnRename(dir.PathOf(c.m_szFrom), dir.PathOf(c.m_szTo)), c.m_bMoved);
+    EXPECT_EQ(GetParam().m_fnRename(dir.Path(c.m_szFrom), dir.Path(c.m_szTo)), c.m_bMoved);
     EXPECT_EQ(dir.Names(), c.m_arrAfter);
     if (c.m_bMoved) {
-        EXPECT_EQ(dir.Content(c.m_szTo), c.m_szFrom);
+        EXPECT_EQ(dir.Read(c.m_szTo), c.m_szFrom);
     } else {
         // Whatever was there keeps its own content.
         for (const std::string& file : c.m_arrFiles)
-            EXPECT_EQ(dir.Content(file), file);
+            EXPECT_EQ(dir.Read(file), file);
     }
 }
 
@@ -83,10 +83,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, RenameTest, testing::ValuesIn(AllParams()),
                          });
 
 TEST(Rename, EmptyPathsRefused) {
-    CScratchDir dir;
-    dir.AddFile("a.jpg");
-    EXPECT_FALSE(RenameNoReplace(dir.PathOf("a.jpg"), ""));
-    EXPECT_FALSE(RenameNoReplace("", dir.PathOf("b.jpg")));
+    CScratchFolder dir;
+    dir.Write("a.jpg", "a.jpg");
+    EXPECT_FALSE(RenameNoReplace(dir.Path("a.jpg"), ""));
+    EXPECT_FALSE(RenameNoReplace("", dir.Path("b.jpg")));
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.jpg"});
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The cleaner on real folders: which files are renamed, how often, and what is counted.
 #include "gapmender/space_cleaner.h"
-#include "scratch_dir.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -92,11 +92,11 @@ class CleanFolderTest : public testing::TestWithParam<CCleanCase> {};
 
 TEST_P(CleanFolderTest, RenamesAndCounts) {
     const CCleanCase& c = GetParam();
-    CScratchDir dir;
+    CScratchFolder dir;
     for (const std::string& folder : c.m_arrFolders)
-        dir.AddFolder(folder);
+        dir.MakeFolder(folder);
     for (const std::string& file : c.m_arrFiles)
-        dir.AddFile(file);
+        dir.Write(file, file);
 
     std::vector<CCleanStatus> seen;
     const CCleanStatus end = CleanFolder(dir.Path(), c.m_szExtensions, [&](const CCleanStatus& s) {
@@ -117,7 +117,7 @@ TEST_P(CleanFolderTest, RenamesAndCounts) {
         if (std::find(c.m_arrExpected.begin(), c.m_arrExpected.end(), name) ==
             c.m_arrExpected.end())
             std::replace(now.begin(), now.end(), ' ', '_');
-        EXPECT_EQ(dir.Content(now), name) << now;
+        EXPECT_EQ(dir.Read(now), name) << now;
     }
     if (!c.m_arrFolders.empty()) {
         EXPECT_EQ(dir.Names(c.m_arrFolders.front()).size(), 1u);
@@ -130,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CleanFolderTest, testing::ValuesIn(g_arrCleanCas
                          });
 
 TEST(CleanFolderSteps, StatusAfterEveryStep) {
-    CScratchDir dir;
-    dir.AddFile("here is the photo.jpg");
+    CScratchFolder dir;
+    dir.Write("here is the photo.jpg", "here is the photo.jpg");
     std::vector<CCleanStatus> seen;
     CleanFolder(dir.Path(), kDefaultList, [&](const CCleanStatus& s) {
         seen.push_back(s);
@@ -153,8 +153,8 @@ TEST(CleanFolderSteps, StatusAfterEveryStep) {
 }
 
 TEST(CleanFolderSteps, MissingFolderFinishesWithNothingCounted) {
-    CScratchDir dir;
-    for (const std::string& folder : {dir.PathOf("missing"), std::string()}) {
+    CScratchFolder dir;
+    for (const std::string& folder : {dir.Path("missing"), std::string()}) {
         std::vector<CCleanStatus> seen;
         const CCleanStatus end = CleanFolder(folder, ";", [&](const CCleanStatus& s) {
             seen.push_back(s);
@@ -168,9 +168,9 @@ TEST(CleanFolderSteps, MissingFolderFinishesWithNothingCounted) {
 }
 
 TEST(CleanFolderSteps, StopEndsTheRunAfterTheCurrentFile) {
-    CScratchDir dir;
+    CScratchFolder dir;
     for (const char* name : {"a 1.jpg", "b 2.jpg", "c 3.jpg"})
-        dir.AddFile(name);
+        dir.Write(name, name);
     const CCleanStatus end =
         CleanFolder(dir.Path(), kDefaultList, [](const CCleanStatus&) { return false; });
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a_1.jpg", "b 2.jpg", "c 3.jpg"}));

@@ -20,7 +20,7 @@ TEST(EncodeOps, WriteThroughAnOptionBlock) {
     ASSERT_TRUE(image);
     HOPTBLK block = ImgXOptBlkCreate("OVERWRITE = OFF\rPNG_FILTER = SUB\rPNG_COMPRESS = NONE\r");
     ASSERT_NE(block, nullptr);
-    const std::string path = folder.File("a.png");
+    const std::string path = folder.Path("a.png");
     EXPECT_EQ(ImgXWriteImage(path.c_str(), nullptr, image.get(), block, 0, 2), 1);
     EXPECT_EQ(ImgXWriteImage(path.c_str(), nullptr, image.get(), block, 0, 2), 0); // no overwrite
     EXPECT_EQ(ImgXOptBlkDel(block), 1);
@@ -50,14 +50,14 @@ TEST(EncodeOps, ReduceAndRotateMakeNewImagesAndLeaveTheSource) {
 
 TEST(EncodeOps, NoImageGivesTheNeutralResult) {
     CScratchFolder folder;
-    const std::string path = folder.File("a.png");
+    const std::string path = folder.Path("a.png");
     EXPECT_EQ(ImgReduceColors(nullptr, 256, 0), nullptr);
     EXPECT_EQ(ImgRotate(nullptr, 4500, 0), nullptr);
     EXPECT_EQ(ImgXWriteImage(path.c_str(), nullptr, nullptr, nullptr, 0, 2), 0);
     ImagePtr image(KitImageFromDib(MakePicture(4, 4, 24)));
     EXPECT_EQ(ImgXWriteImage(nullptr, nullptr, image.get(), nullptr, 0, 2), 0);
     EXPECT_EQ(ImgReduceColors(image.get(), 1, 0), nullptr);
-    EXPECT_TRUE(folder.Entries().empty());
+    EXPECT_TRUE(folder.Names().empty());
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 
 #include "platform/dib_section.h"
 #include "tests/kit_encode/independent_readers.h"
-#include "tests/kit_encode/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_data.h"
 
 #include <map>
 #include <memory>

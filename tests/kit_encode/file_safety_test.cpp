@@ -27,7 +27,7 @@ TEST(FileSafety, OverwriteDecidesWhetherAnExistingFileIsReplaced) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.szFile) + " " + c.szOptions);
         CScratchFolder folder;
-        const std::string path = folder.File(c.szFile);
+        const std::string path = folder.Path(c.szFile);
         if (c.bExisting)
             WriteFileBytes(path, kOldContent);
         EXPECT_EQ(WriteImageFile(path, *MakePicture(6, 4, 24), COptionBlock(c.szOptions)),
@@ -35,7 +35,7 @@ TEST(FileSafety, OverwriteDecidesWhetherAnExistingFileIsReplaced) {
         if (c.bExisting) {
             EXPECT_EQ(ReadFileBytes(path) == kOldContent, !c.bWritten);
         }
-        EXPECT_EQ(folder.Entries(), std::vector<std::string>{c.szFile});
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{c.szFile});
     }
 }
 
@@ -53,46 +53,46 @@ TEST(FileSafety, AFailedWriteLeavesNoFileAndNoTemporary) {
         {"wide.gif", huge.get()}, {"wide.jpg", huge.get()},
     };
     for (const auto& c : cases) {
-        EXPECT_FALSE(WriteImageFile(folder.File(c.szFile), *c.pPicture, COptionBlock()))
+        EXPECT_FALSE(WriteImageFile(folder.Path(c.szFile), *c.pPicture, COptionBlock()))
             << c.szFile;
-        EXPECT_TRUE(folder.Entries().empty()) << c.szFile;
+        EXPECT_TRUE(folder.Names().empty()) << c.szFile;
     }
-    EXPECT_FALSE(WriteImageFile(folder.File("missing/a.png"), *picture, COptionBlock()));
-    EXPECT_TRUE(folder.Entries().empty());
+    EXPECT_FALSE(WriteImageFile(folder.Path("missing/a.png"), *picture, COptionBlock()));
+    EXPECT_TRUE(folder.Names().empty());
 }
 
 TEST(FileSafety, AFailedAppendLeavesTheExistingFileAsItWas) {
     CScratchFolder folder;
     const auto picture = MakePicture(16, 12, 8);
     // A valid GIF cut short: copying its frames fails after the new file has begun.
-    const std::string gif = folder.File("cut.gif");
+    const std::string gif = folder.Path("cut.gif");
     ASSERT_TRUE(WriteImageFile(gif, *MakePicture(64, 64, 24), COptionBlock()));
     const std::string whole = ReadFileBytes(gif);
     const std::string cut = whole.substr(0, whole.size() - 100);
     WriteFileBytes(gif, cut);
-    const std::string tiff = folder.File("text.tif");
+    const std::string tiff = folder.Path("text.tif");
     WriteFileBytes(tiff, kOldContent);
     for (const auto& [path, content] : {std::pair{gif, cut}, {tiff, kOldContent}}) {
         EXPECT_FALSE(WriteImageFile(path, *picture, COptionBlock("APPEND = ON\r"))) << path;
         EXPECT_EQ(ReadFileBytes(path), content) << path;
     }
-    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"cut.gif", "text.tif"}));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"cut.gif", "text.tif"}));
 }
 
 TEST(FileSafety, AFolderUnderTheTargetNameIsNeverReplaced) {
     CScratchFolder folder;
-    const std::string path = folder.File("a.png");
+    const std::string path = folder.Path("a.png");
     ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
     EXPECT_FALSE(WriteImageFile(path, *MakePicture(6, 4, 24), COptionBlock("OVERWRITE = ON\r")));
     struct stat info;
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
-    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"a.png"});
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"a.png"});
 }
 
 TEST(FileSafety, ANewFileGetsTheUsualPermissions) {
     CScratchFolder folder;
-    const std::string path = folder.File("a.png");
+    const std::string path = folder.Path("a.png");
     const mode_t previous = umask(022);
     ASSERT_TRUE(WriteImageFile(path, *MakePicture(6, 4, 24), COptionBlock()));
     umask(previous);

@@ -11,7 +11,7 @@ TEST(GifWriter, InterlacesWhenAsked) {
     const auto picture = MakePicture(19, 21, 8); // rows in all four interlace passes
     for (const auto& [options, flag] :
          {std::pair{"GIF_INTERLACE = ON\r", "1"}, {"GIF_INTERLACE = OFF\r", "0"}, {"", "0"}}) {
-        const std::string path = folder.File("a.gif");
+        const std::string path = folder.Path("a.gif");
         ASSERT_TRUE(WriteImageFile(path, *picture, COptionBlock(options)));
         auto found = ReadBack(path);
         EXPECT_EQ(found["gif_interlace"], flag) << options;
@@ -21,7 +21,7 @@ TEST(GifWriter, InterlacesWhenAsked) {
 
 TEST(GifWriter, AppendAddsAFrameAndKeepsTheOthersAsStored) {
     CScratchFolder folder;
-    const std::string path = folder.File("frames.gif");
+    const std::string path = folder.Path("frames.gif");
     const auto first = MakePicture(24, 18, 8);
     const auto second = MakePicture(24, 18, 4);
     ASSERT_TRUE(WriteImageFile(path, *first, COptionBlock("APPEND = ON\rGIF_INTERLACE = ON\r")));
@@ -31,12 +31,12 @@ TEST(GifWriter, AppendAddsAFrameAndKeepsTheOthersAsStored) {
     EXPECT_EQ(found["gif_interlace"], "1,0");
     EXPECT_EQ(found["rgb0"], RgbHex(*first));
     EXPECT_EQ(found["rgb1"], RgbHex(*second));
-    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"frames.gif"});
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"frames.gif"});
 }
 
 TEST(GifWriter, AppendGrowsTheScreenForALargerFrame) {
     CScratchFolder folder;
-    const std::string path = folder.File("frames.gif");
+    const std::string path = folder.Path("frames.gif");
     ASSERT_TRUE(WriteImageFile(path, *MakePicture(10, 30, 8), COptionBlock()));
     ASSERT_TRUE(WriteImageFile(path, *MakePicture(40, 5, 24), COptionBlock("APPEND = ON\r")));
     auto found = ReadBack(path);
@@ -45,11 +45,11 @@ TEST(GifWriter, AppendGrowsTheScreenForALargerFrame) {
 }
 
 TEST(GifWriter, AppendKeepsTheFramesAndExtensionsOfAnAnimation) {
-    const std::string animation = GALVISTA_CORPUS_DIR "/gif/pillow/multiple_comments.gif";
+    const std::string animation = TestDataPath("gif/pillow/multiple_comments.gif");
     const std::string original = ReadFileBytes(animation);
     ASSERT_FALSE(original.empty());
     CScratchFolder folder;
-    const std::string path = folder.File("anim.gif");
+    const std::string path = folder.Path("anim.gif");
     WriteFileBytes(path, original);
     const auto before = ReadBack(path);
     ASSERT_TRUE(WriteImageFile(path, *MakePicture(100, 100, 24), COptionBlock("APPEND = ON\r")));
@@ -66,7 +66,7 @@ TEST(GifWriter, AppendKeepsTheFramesAndExtensionsOfAnAnimation) {
 
 TEST(GifWriter, ReducesDirectColourTo256Colours) {
     CScratchFolder folder;
-    const std::string path = folder.File("a.gif");
+    const std::string path = folder.Path("a.gif");
     const auto picture = MakePicture(96, 64, 24);
     ASSERT_TRUE(WriteImageFile(path, *picture, COptionBlock()));
     auto found = ReadBack(path);

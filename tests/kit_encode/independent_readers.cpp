@@ -1,42 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/kit_encode/independent_readers.h"
 
+#include "tests/support/child_program.h"
+
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
-std::string RunProgram(const std::vector<std::string>& arguments) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(pipeFds[1], STDOUT_FILENO);
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        std::vector<char*> argv;
-        for (const auto& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    std::string output;
-    char buffer[65536];
-    for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<std::size_t>(got));
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? output : std::string();
+namespace {
+
+// What a program printed; empty when it failed.
+std::string OutputOf(const std::vector<std::string>& argv) {
+    const CProgramResult run = RunChildProgram(argv, {.eErr = EChildStream::Inherit});
+    return run.nStatus == 0 ? run.strOut : std::string();
 }
+
+} // namespace
 
 std::map<std::string, std::string> ReadBack(const std::string& path) {
     std::map<std::string, std::string> values;
-    std::istringstream lines(RunProgram({GALVISTA_PYTHON3, GALVISTA_READ_BACK_SCRIPT, path}));
+    std::istringstream lines(OutputOf({GALVISTA_PYTHON3, GALVISTA_READ_BACK_SCRIPT, path}));
     for (std::string line; std::getline(lines, line);) {
         const auto equals = line.find('=');
         if (equals != std::string::npos)
@@ -46,7 +29,7 @@ std::map<std::string, std::string> ReadBack(const std::string& path) {
 }
 
 std::string TiffInfo(const std::string& path) {
-    return RunProgram({GALVISTA_TIFFINFO, path});
+    return OutputOf({GALVISTA_TIFFINFO, path});
 }
 
 std::string ReadFileBytes(const std::string& path) {

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-// Runs a program (no shell) and returns what it printed; empty when it failed.
-std::string RunProgram(const std::vector<std::string>& arguments);
 // What the independent reader found in a file: format, size, mode, frames, rgbN, and details.
 std::map<std::string, std::string> ReadBack(const std::string& path);
 // What libtiff's tiffinfo prints about a file.

@@ -39,7 +39,7 @@ TEST(TiffWriter, CompressesAsAskedAndKeepsColourWhereFaxCannot) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.szOptions) + std::to_string(c.nBits));
         const auto picture = MakePicture(29, 17, c.nBits, c.zero, c.one);
-        const std::string path = folder.File("a.tif");
+        const std::string path = folder.Path("a.tif");
         ASSERT_TRUE(WriteImageFile(path, *picture, COptionBlock(c.szOptions)));
         EXPECT_PRED2(Contains, TiffInfo(path), c.szScheme);
         EXPECT_EQ(ReadBack(path)["rgb0"], RgbHex(*picture));
@@ -51,7 +51,7 @@ TEST(TiffWriter, WritesCmykAsSeparatedInks) {
     const std::uint8_t bgr[] = {255, 255, 255, 0, 0, 0, 0, 0, 255, 0, 64, 128};
     std::copy(std::begin(bgr), std::end(bgr), picture->Row(0));
     CScratchFolder folder;
-    const std::string path = folder.File("a.tif");
+    const std::string path = folder.Path("a.tif");
     ASSERT_TRUE(WriteImageFile(path, *picture, COptionBlock("TIFF_COLORMODEL = CMYK\r")));
     EXPECT_PRED2(Contains, TiffInfo(path), "Photometric Interpretation: separated");
     auto found = ReadBack(path);
@@ -67,7 +67,7 @@ TEST(TiffWriter, FillOrderReversesOnlyOneBitSamples) {
     CScratchFolder folder;
     for (const auto& [bits, order] : {std::pair{1, "FillOrder: lsb-to-msb"}, {24, nullptr}}) {
         const auto picture = MakePicture(21, 9, bits);
-        const std::string path = folder.File("a.tif");
+        const std::string path = folder.Path("a.tif");
         ASSERT_TRUE(WriteImageFile(path, *picture, COptionBlock("TIFF_FILLORDER = 2\r")));
         const std::string info = TiffInfo(path);
         if (order) {
@@ -81,7 +81,7 @@ TEST(TiffWriter, FillOrderReversesOnlyOneBitSamples) {
 
 TEST(TiffWriter, WritesArtistAndCopyrightWhenGiven) {
     CScratchFolder folder;
-    const std::string path = folder.File("a.tif");
+    const std::string path = folder.Path("a.tif");
     ASSERT_TRUE(
         WriteImageFile(path, *MakePicture(8, 8, 24),
                        COptionBlock("TIFF_ARTIST = Ann Example\rTIFF_COPYRIGHT = (c) 2024 Ann\r")));
@@ -95,7 +95,7 @@ TEST(TiffWriter, WritesArtistAndCopyrightWhenGiven) {
 
 TEST(TiffWriter, AppendAddsAPageAndKeepsTheOthers) {
     CScratchFolder folder;
-    const std::string path = folder.File("pages.tif");
+    const std::string path = folder.Path("pages.tif");
     const auto first = MakePicture(30, 20, 24);
     const auto second = MakePicture(12, 9, 8);
     const auto third = MakePicture(16, 16, 1);
@@ -113,7 +113,7 @@ TEST(TiffWriter, AppendAddsAPageAndKeepsTheOthers) {
     const std::string info = TiffInfo(path);
     EXPECT_PRED2(Contains, info, "PackBits");
     EXPECT_PRED2(Contains, info, "CCITT Group 4");
-    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"pages.tif"});
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"pages.tif"});
 
     // Without APPEND the file is replaced by a single page.
     ASSERT_TRUE(WriteImageFile(path, *second, COptionBlock("APPEND = OFF\r")));

@@ -34,7 +34,7 @@ TEST(Writers, WriteWhatTheReaderReadsBack) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.szFile) + " " + std::to_string(c.nBits) + " bits");
         const auto picture = MakePicture(kWidth, kHeight, c.nBits);
-        const std::string path = folder.File(c.szFile);
+        const std::string path = folder.Path(c.szFile);
         ASSERT_TRUE(WriteImageFile(path, *picture, COptionBlock()));
         auto found = ReadBack(path);
         EXPECT_EQ(found["size"], "37x23");
@@ -49,7 +49,7 @@ TEST(Writers, BmpKeepsPaletteDepthsAndWritesDirectColourAs24Bits) {
     CScratchFolder folder;
     for (const auto& [bits, expected] :
          {std::pair{1, "1"}, {4, "4"}, {8, "8"}, {24, "24"}, {32, "24"}}) {
-        const std::string path = folder.File("a.bmp");
+        const std::string path = folder.Path("a.bmp");
         ASSERT_TRUE(WriteImageFile(path, *MakePicture(5, 3, bits), COptionBlock()));
         EXPECT_EQ(ReadBack(path)["bmp_bits"], expected) << bits;
     }
@@ -73,7 +73,7 @@ TEST(Writers, PngHonoursFilterAndCompressionAndKeepsPalettes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.szOptions);
         const auto picture = MakePicture(kWidth, kHeight, c.nBits);
-        const std::string path = folder.File("a.png");
+        const std::string path = folder.Path("a.png");
         ASSERT_TRUE(WriteImageFile(path, *picture, COptionBlock(c.szOptions)));
         auto found = ReadBack(path);
         EXPECT_EQ(found["png_filters"], c.szFilters);
@@ -85,24 +85,6 @@ TEST(Writers, PngHonoursFilterAndCompressionAndKeepsPalettes) {
             EXPECT_EQ(found["png_palette"], std::to_string(1 << c.nBits));
         }
     }
-}
-
-// The example luminance table every JPEG encoder scales by the quality, sorted.
-std::string ScaledLumaTable(int quality) {
-    static const int kTable[64] = {16,  11,  10,  16,  24, 40, 51,  61,  12,  12,  14,  19,  26,
-                                   58,  60,  55,  14,  13, 16, 24,  40,  57,  69,  56,  14,  17,
-                                   22,  29,  51,  87,  80, 62, 18,  22,  37,  56,  68,  109, 103,
-                                   77,  24,  35,  55,  64, 81, 104, 113, 92,  49,  64,  78,  87,
-                                   103, 121, 120, 101, 72, 92, 95,  98,  112, 100, 103, 99};
-    const int scale = quality < 50 ? 5000 / quality : 200 - quality * 2;
-    std::vector<int> values;
-    for (int v : kTable)
-        values.push_back(std::clamp((v * scale + 50) / 100, 1, 255));
-    std::sort(values.begin(), values.end());
-    std::ostringstream text;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        text << (i ? "," : "") << values[i];
-    return text.str();
 }
 
 TEST(Writers, JpegHonoursQualityAndHuffmanOptimisation) {
@@ -120,7 +102,7 @@ TEST(Writers, JpegHonoursQualityAndHuffmanOptimisation) {
     const auto picture = MakePicture(64, 48, 24);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.szOptions);
-        const std::string path = folder.File("a.jpg");
+        const std::string path = folder.Path("a.jpg");
         ASSERT_TRUE(WriteImageFile(path, *picture, COptionBlock(c.szOptions)));
         auto found = ReadBack(path);
         EXPECT_EQ(found["jpeg_huffman"], c.szHuffman);

@@ -44,7 +44,7 @@ const CCorpusCase g_bmpCases[] = {
 };
 
 std::unique_ptr<CDibSection> Bmp(const std::string& relative) {
-    return DecodeFile(OpenBmpReader, CorpusPath(relative)).pixels;
+    return DecodeFile(OpenBmpReader, TestDataPath(relative)).pixels;
 }
 
 // A BMP with a 40-byte info header, a palette of four colours (red, green, blue, white)
@@ -82,7 +82,7 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 TEST(BmpReader, CorpusFilesHaveTheirSizeDepthAndPalette) {
     for (const CCorpusCase& c : g_bmpCases) {
         SCOPED_TRACE(c.path);
-        const CDecoded decoded = DecodeFile(OpenBmpReader, CorpusPath(c.path));
+        const CDecoded decoded = DecodeFile(OpenBmpReader, TestDataPath(c.path));
         ASSERT_TRUE(decoded.bHeader);
         EXPECT_EQ(decoded.header.nWidth, c.width);
         EXPECT_EQ(decoded.header.nHeight, c.height);
@@ -165,7 +165,7 @@ TEST(BmpReader, PixelsSkippedByRunLengthCodesKeepTheFirstPaletteColour) {
 TEST(BmpReader, RunLengthFilesNamedRleAreBmps) {
     CScratchFolder folder;
     const std::string path =
-        folder.Write("picture.RLE", ReadAll(CorpusPath("bmpsuite/g/pal8rle.bmp")));
+        folder.Write("picture.RLE", ReadAll(TestDataPath("bmpsuite/g/pal8rle.bmp")));
     const auto rle = DecodeFile(OpenBmpReader, path).pixels;
     const auto plain = Bmp("bmpsuite/g/pal8.bmp");
     ASSERT_TRUE(rle && plain);
@@ -177,12 +177,12 @@ TEST(BmpReader, RefusesWhatItCannotShow) {
                              "b/reallybig.bmp", "b/shortfile.bmp", "q/rgb24jpeg.bmp",
                              "q/rgb24png.bmp", "q/pal1huffmsb.bmp", "q/rgba64.bmp"}) {
         const CDecoded decoded =
-            DecodeFile(OpenBmpReader, CorpusPath(std::string("bmpsuite/") + path));
+            DecodeFile(OpenBmpReader, TestDataPath(std::string("bmpsuite/") + path));
         EXPECT_TRUE(decoded.bOpened) << path << " starts like a BMP";
         EXPECT_FALSE(decoded.bHeader) << path;
     }
-    EXPECT_FALSE(OpenBmpReader(CorpusPath("tga-pcx/pillow/hopper.dcx")));
-    EXPECT_FALSE(OpenBmpReader(CorpusPath("no/such/file.bmp")));
+    EXPECT_FALSE(OpenBmpReader(TestDataPath("tga-pcx/pillow/hopper.dcx")));
+    EXPECT_FALSE(OpenBmpReader(TestDataPath("no/such/file.bmp")));
 }
 
 TEST(BmpReader, DamagedRunLengthDataStaysInsideThePicture) {
@@ -198,7 +198,7 @@ TEST(BmpReader, DamagedRunLengthDataStaysInsideThePicture) {
 
 TEST(BmpReader, TruncatedPixelDataIsRefusedUnlessOnlyPaddingIsMissing) {
     CScratchFolder folder;
-    std::vector<std::uint8_t> bytes = ReadAll(CorpusPath("bmpsuite/g/rgb24.bmp"));
+    std::vector<std::uint8_t> bytes = ReadAll(TestDataPath("bmpsuite/g/rgb24.bmp"));
     bytes.resize(bytes.size() - 3); // the last row's padding
     const auto padded = DecodeFile(OpenBmpReader, folder.Write("padding.bmp", bytes));
     ASSERT_TRUE(padded.pixels);

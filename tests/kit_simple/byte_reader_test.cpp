@@ -57,6 +57,6 @@ TEST(ReadFileChunk, ReadsWhatTheFileHolds) {
     ASSERT_TRUE(beyond);
     EXPECT_TRUE(beyond->arrBytes.empty());
 
-    EXPECT_FALSE(ReadFileChunk((folder.Path() / "missing").string(), 0, 4));
-    EXPECT_FALSE(ReadFileChunk(folder.Path().string(), 0, 4)) << "a folder is not an image file";
+    EXPECT_FALSE(ReadFileChunk(folder.Path("missing"), 0, 4));
+    EXPECT_FALSE(ReadFileChunk(folder.Path(), 0, 4)) << "a folder is not an image file";
 }

@@ -2,6 +2,8 @@
 #include "rastella/kit/simple/child_process.h"
 #include "tests/kit_simple/test_support.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -45,7 +47,7 @@ TEST(FindProgramOnPath, SkipsRelativeAndEmptyEntries) {
     std::filesystem::current_path(folder.Path());
     ::setenv("PATH", ":.:relative", 1);
     const std::string fromCurrentFolder = FindProgramOnPath("kit-simple-tool");
-    ::setenv("PATH", (":" + folder.Path().string()).c_str(), 1);
+    ::setenv("PATH", (":" + folder.Path()).c_str(), 1);
     const std::string fromAbsoluteFolder = FindProgramOnPath("kit-simple-tool");
     const std::string withSlash = FindProgramOnPath("./kit-simple-tool");
     ::setenv("PATH", saved.c_str(), 1);

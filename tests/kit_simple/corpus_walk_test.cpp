@@ -11,7 +11,7 @@
 TEST(CorpusWalk, EveryFileOpensSanelyOrNotAtAll) {
     const ReaderOpener openers[] = {OpenBmpReader, OpenPcxReader, OpenTgaReader, OpenEpsReader};
     int pictures = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(CorpusPath(""))) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(GALVISTA_CORPUS_DIR)) {
         if (!entry.is_regular_file())
             continue;
         const std::string path = entry.path().string();

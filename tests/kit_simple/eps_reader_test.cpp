@@ -25,10 +25,7 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 class EpsReader : public ::testing::Test {
   protected:
-    void SetUp() override {
-        if (FindProgramOnPath("gs").empty())
-            GTEST_SKIP() << "Ghostscript is not installed";
-    }
+    void SetUp() override { ASSERT_TRUE(GhostscriptInstalled()) << kGhostscriptMissing; }
 
     // Renders at width x height and checks the three areas at their corners.
     static void ExpectDrawing(ICodecReader& reader, int width, int height) {
@@ -117,7 +114,7 @@ TEST_F(EpsReader, NamesAreNeverParsedAsCommandsOrOptions) {
 TEST_F(EpsReader, FilesThatAreNotDrawableEpsGiveNoPicture) {
     EXPECT_FALSE(
         OpenEpsReader(m_folder.Write("document.ps", "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 10 10\n")));
-    EXPECT_FALSE(OpenEpsReader(CorpusPath("bmpsuite/g/rgb24.bmp")));
+    EXPECT_FALSE(OpenEpsReader(TestDataPath("bmpsuite/g/rgb24.bmp")));
 
     auto noBox = OpenEpsReader(m_folder.Write("nobox.eps", "%!PS-Adobe-3.0 EPSF-3.0\nshowpage\n"));
     ASSERT_TRUE(noBox);

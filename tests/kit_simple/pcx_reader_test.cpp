@@ -59,7 +59,7 @@ std::vector<std::uint8_t> MakeDcx(const std::vector<std::vector<std::uint8_t>>& 
 TEST(PcxReader, CorpusFilesHaveTheirSizeDepthAndPages) {
     for (const CCorpusCase& c : g_pcxCases) {
         SCOPED_TRACE(c.path);
-        const CDecoded decoded = DecodeFile(OpenPcxReader, CorpusPath(c.path));
+        const CDecoded decoded = DecodeFile(OpenPcxReader, TestDataPath(c.path));
         ASSERT_TRUE(decoded.bHeader);
         EXPECT_EQ(decoded.header.nWidth, c.width);
         EXPECT_EQ(decoded.header.nHeight, c.height);
@@ -74,20 +74,22 @@ TEST(PcxReader, CorpusFilesHaveTheirSizeDepthAndPages) {
 }
 
 TEST(PcxReader, ColoursComeFromTheRightPalette) {
-    const auto hopper = DecodeFile(OpenPcxReader, CorpusPath("tga-pcx/pillow/hopper.dcx")).pixels;
+    const auto hopper = DecodeFile(OpenPcxReader, TestDataPath("tga-pcx/pillow/hopper.dcx")).pixels;
     ASSERT_TRUE(hopper);
     EXPECT_EQ(PixelAt(*hopper, 0, 0), RGB(20, 20, 70));
     const auto planes =
-        DecodeFile(OpenPcxReader, CorpusPath("tga-pcx/pillow/p_4_planes.pcx")).pixels;
+        DecodeFile(OpenPcxReader, TestDataPath("tga-pcx/pillow/p_4_planes.pcx")).pixels;
     ASSERT_TRUE(planes);
     EXPECT_EQ(PixelAt(*planes, 0, 0), RGB(255, 0, 0)) << "index 3 of the header palette";
-    const auto pcx = DecodeFile(OpenPcxReader, CorpusPath("tga-pcx/imagemagick/input.pcx")).pixels;
-    const auto dcx = DecodeFile(OpenPcxReader, CorpusPath("tga-pcx/imagemagick/input.dcx")).pixels;
+    const auto pcx =
+        DecodeFile(OpenPcxReader, TestDataPath("tga-pcx/imagemagick/input.pcx")).pixels;
+    const auto dcx =
+        DecodeFile(OpenPcxReader, TestDataPath("tga-pcx/imagemagick/input.dcx")).pixels;
     ASSERT_TRUE(pcx && dcx);
     EXPECT_TRUE(SameColours(*pcx, *dcx));
     // A four-colour picture takes its colours from the header: black, cyan, magenta, white.
     const auto cga =
-        DecodeFile(OpenPcxReader, CorpusPath("tga-pcx/metadata-extractor-images/CGA_FSD.PCX"))
+        DecodeFile(OpenPcxReader, TestDataPath("tga-pcx/metadata-extractor-images/CGA_FSD.PCX"))
             .pixels;
     ASSERT_TRUE(cga);
     std::set<COLORREF> colours;
@@ -102,11 +104,11 @@ TEST(PcxReader, BrokenFilesGiveNoPicture) {
     for (const char* path :
          {"tga-pcx/pillow/01r_00.pcx", "tga-pcx/pillow/pcx_overrun.bin",
           "tga-pcx/pillow/pcx_overrun2.bin", "tga-pcx/pillow/ossfuzz-4836216264589312.pcx"}) {
-        const CDecoded decoded = DecodeFile(OpenPcxReader, CorpusPath(path));
+        const CDecoded decoded = DecodeFile(OpenPcxReader, TestDataPath(path));
         EXPECT_FALSE(decoded.pixels) << path;
     }
     CScratchFolder folder;
-    std::vector<std::uint8_t> bytes = ReadAll(CorpusPath("tga-pcx/pillow/pil184.pcx"));
+    std::vector<std::uint8_t> bytes = ReadAll(TestDataPath("tga-pcx/pillow/pil184.pcx"));
     bytes.resize(bytes.size() / 2);
     const CDecoded cut = DecodeFile(OpenPcxReader, folder.Write("cut.pcx", bytes));
     EXPECT_TRUE(cut.bHeader);
@@ -114,8 +116,8 @@ TEST(PcxReader, BrokenFilesGiveNoPicture) {
 }
 
 TEST(PcxReader, DcxPagesAreEachTheirOwnPicture) {
-    const auto first = ReadAll(CorpusPath("tga-pcx/pillow/pil184.pcx"));
-    const auto second = ReadAll(CorpusPath("tga-pcx/pillow/odd_stride.pcx"));
+    const auto first = ReadAll(TestDataPath("tga-pcx/pillow/pil184.pcx"));
+    const auto second = ReadAll(TestDataPath("tga-pcx/pillow/odd_stride.pcx"));
     CScratchFolder folder;
     const std::string path = folder.Write("two.dcx", MakeDcx({first, second}));
     auto reader = OpenPcxReader(path);
@@ -127,9 +129,9 @@ TEST(PcxReader, DcxPagesAreEachTheirOwnPicture) {
     const auto page0 = reader->Decode(0, 0, 0);
     const auto page1 = reader->Decode(1, 0, 0);
     ASSERT_TRUE(page0 && page1);
-    const auto alone0 = DecodeFile(OpenPcxReader, CorpusPath("tga-pcx/pillow/pil184.pcx")).pixels;
+    const auto alone0 = DecodeFile(OpenPcxReader, TestDataPath("tga-pcx/pillow/pil184.pcx")).pixels;
     const auto alone1 =
-        DecodeFile(OpenPcxReader, CorpusPath("tga-pcx/pillow/odd_stride.pcx")).pixels;
+        DecodeFile(OpenPcxReader, TestDataPath("tga-pcx/pillow/odd_stride.pcx")).pixels;
     EXPECT_TRUE(SameColours(*page0, *alone0));
     EXPECT_TRUE(SameColours(*page1, *alone1)) << "the second page keeps the palette at its end";
     EXPECT_FALSE(reader->Decode(2, 0, 0));

@@ -1,14 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/kit_simple/test_support.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-
-std::string CorpusPath(const std::string& relative) {
-    return std::string(GALVISTA_CORPUS_DIR) + "/" + relative;
-}
 
 COLORREF PixelAt(const CDibSection& dib, int x, int y) {
     const std::uint8_t* row = dib.Row(y);
@@ -55,31 +50,6 @@ CDecoded DecodeFile(ReaderOpener open, const std::string& path, int page) {
     if (result.bHeader)
         result.pixels = reader->Decode(page, 0, 0);
     return result;
-}
-
-CScratchFolder::CScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kit-simple-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot make a scratch folder");
-    m_path = pattern;
-}
-
-CScratchFolder::~CScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
-
-std::string CScratchFolder::Write(const std::string& name,
-                                  const std::vector<std::uint8_t>& bytes) const {
-    const auto path = m_path / name;
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return path.string();
-}
-
-std::string CScratchFolder::Write(const std::string& name, const std::string& text) const {
-    return Write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
 std::vector<std::uint8_t> ReadAll(const std::string& path) {

@@ -8,7 +8,7 @@
 
 namespace {
 std::string Common(const std::string& name) {
-    return CorpusPath("tga-pcx/pillow/tga-common/" + name);
+    return TestDataPath("tga-pcx/pillow/tga-common/" + name);
 }
 
 std::unique_ptr<CDibSection> Tga(const std::string& path) {
@@ -44,10 +44,10 @@ TEST(TgaReader, CorpusFilesHaveTheirSizeAndDepth) {
         {Common("200x32_rgb_tl_raw.tga"), 200, 32, 24, 0, 24},
         {Common("200x32_rgba_bl_raw.tga"), 200, 32, 32, 0, 24},
         {Common("1x1_l_tl_rle.tga"), 1, 1, 8, 256, 8},
-        {CorpusPath("tga-pcx/pillow/p_16.tga"), 128, 128, 8, 256, 8},
-        {CorpusPath("tga-pcx/pillow/rgba16.tga"), 2, 1, 16, 0, 24},
-        {CorpusPath("tga-pcx/pillow/tga_id_field.tga"), 100, 100, 24, 0, 24},
-        {CorpusPath("tga-pcx/imagemagick/input.tga"), 70, 46, 24, 0, 24},
+        {TestDataPath("tga-pcx/pillow/p_16.tga"), 128, 128, 8, 256, 8},
+        {TestDataPath("tga-pcx/pillow/rgba16.tga"), 2, 1, 16, 0, 24},
+        {TestDataPath("tga-pcx/pillow/tga_id_field.tga"), 100, 100, 24, 0, 24},
+        {TestDataPath("tga-pcx/imagemagick/input.tga"), 70, 46, 24, 0, 24},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -77,7 +77,7 @@ TEST(TgaReader, EveryStorageOrderShowsTheSamePicture) {
             EXPECT_TRUE(SameColours(*expected, *actual)) << base << variant;
         }
     }
-    const auto origin = Tga(CorpusPath("tga-pcx/pillow/200x32_p_bl_raw_origin.tga"));
+    const auto origin = Tga(TestDataPath("tga-pcx/pillow/200x32_p_bl_raw_origin.tga"));
     const auto plain = Tga(Common("200x32_p_bl_raw.tga"));
     ASSERT_TRUE(origin && plain);
     EXPECT_TRUE(SameColours(*origin, *plain)) << "the origin fields do not move the picture";
@@ -95,16 +95,17 @@ TEST(TgaReader, ColoursOrientationAndAlpha) {
         {Common("200x32_p_tl_raw.tga"), 100, 16, RGB(194, 70, 46), "colour map"},
         {Common("200x32_rgba_tl_raw.tga"), 65, 0, RGB(239, 144, 47), "alpha 250 over white"},
         {Common("200x32_la_tl_raw.tga"), 103, 1, RGB(242, 242, 242), "grey with alpha 14"},
-        {CorpusPath("tga-pcx/pillow/rgb32rle.tga"), 90, 90, RGB(255, 0, 0),
+        {TestDataPath("tga-pcx/pillow/rgb32rle.tga"), 90, 90, RGB(255, 0, 0),
          "from the bottom left; alpha the header does not declare is ignored"},
-        {CorpusPath("tga-pcx/pillow/rgb32rle_top_right.tga"), 90, 90, RGB(0, 0, 0),
+        {TestDataPath("tga-pcx/pillow/rgb32rle_top_right.tga"), 90, 90, RGB(0, 0, 0),
          "from the top right"},
-        {CorpusPath("tga-pcx/pillow/rgb32rle_bottom_right.tga"), 90, 90, RGB(0, 255, 0),
+        {TestDataPath("tga-pcx/pillow/rgb32rle_bottom_right.tga"), 90, 90, RGB(0, 255, 0),
          "from the bottom right"},
-        {CorpusPath("tga-pcx/pillow/rgba16.tga"), 0, 0, RGB(255, 255, 255), "alpha bit clear"},
-        {CorpusPath("tga-pcx/pillow/rgba16.tga"), 1, 0, RGB(0, 255, 82), "alpha bit set"},
-        {CorpusPath("tga-pcx/pillow/cross_scan_line.tga"), 1, 0, RGB(0, 0, 0), "runs across rows"},
-        {CorpusPath("tga-pcx/pillow/cross_scan_line.tga"), 1, 1, RGB(255, 255, 255),
+        {TestDataPath("tga-pcx/pillow/rgba16.tga"), 0, 0, RGB(255, 255, 255), "alpha bit clear"},
+        {TestDataPath("tga-pcx/pillow/rgba16.tga"), 1, 0, RGB(0, 255, 82), "alpha bit set"},
+        {TestDataPath("tga-pcx/pillow/cross_scan_line.tga"), 1, 0, RGB(0, 0, 0),
+         "runs across rows"},
+        {TestDataPath("tga-pcx/pillow/cross_scan_line.tga"), 1, 1, RGB(255, 255, 255),
          "runs across rows"},
     };
     for (const Case& c : cases) {
@@ -128,13 +129,13 @@ TEST(TgaReader, OnlyTgaNamesWithSaneHeadersOpen) {
     const std::string text = "This is a plain text file, not a picture at all.\n";
     EXPECT_FALSE(OpenTgaReader(folder.Write("text.tga", text)));
     EXPECT_FALSE(
-        OpenTgaReader(folder.Write("bmp.tga", ReadAll(CorpusPath("bmpsuite/g/rgb24.bmp")))));
-    EXPECT_FALSE(OpenTgaReader(CorpusPath("tga-pcx/pillow/p_8.tga"))) << "an 8-bit colour map";
+        OpenTgaReader(folder.Write("bmp.tga", ReadAll(TestDataPath("bmpsuite/g/rgb24.bmp")))));
+    EXPECT_FALSE(OpenTgaReader(TestDataPath("tga-pcx/pillow/p_8.tga"))) << "an 8-bit colour map";
 }
 
 TEST(TgaReader, TruncatedPixelsGiveNoPicture) {
     const CDecoded coded =
-        DecodeFile(OpenTgaReader, CorpusPath("tga-pcx/pillow/cross_scan_line_truncated.tga"));
+        DecodeFile(OpenTgaReader, TestDataPath("tga-pcx/pillow/cross_scan_line_truncated.tga"));
     EXPECT_TRUE(coded.bHeader);
     EXPECT_FALSE(coded.pixels);
     CScratchFolder folder;

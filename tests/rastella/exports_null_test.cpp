@@ -49,8 +49,8 @@ TEST(ExportsWithoutImage, OpenersRefuseWhatIsNoImage) {
     EXPECT_EQ(InitImageFile(nullptr), nullptr);
     EXPECT_EQ(InitImageFile(""), nullptr);
     EXPECT_EQ(InitImageFile("/nonexistent/picture.jpg"), nullptr);
-    EXPECT_EQ(InitImageFile(CorpusPath("SOURCES.md").c_str()), nullptr);
-    EXPECT_EQ(InitImageFile(CorpusPath("pngsuite").c_str()), nullptr); // a folder
+    EXPECT_EQ(InitImageFile(TestDataPath("SOURCES.md").c_str()), nullptr);
+    EXPECT_EQ(InitImageFile(TestDataPath("pngsuite").c_str()), nullptr); // a folder
     EXPECT_EQ(InitImageDib(nullptr), nullptr);
     EXPECT_EQ(InitImageBmp(nullptr), nullptr);
 }

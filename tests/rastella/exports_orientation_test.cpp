@@ -25,7 +25,7 @@ std::unique_ptr<CTestCanvas> DrawSmall(const std::string& path, int width, int h
 
 TEST_P(UprightJpeg, EveryOrientationMatchesTheUprightOne) {
     const COrientationSet& set = GetParam();
-    const std::string prefix = CorpusPath(std::string("jpeg-exif/orientation/") + set.pszPrefix);
+    const std::string prefix = TestDataPath(std::string("jpeg-exif/orientation/") + set.pszPrefix);
     const int width = set.nWidth / 20, height = set.nHeight / 20;
     auto upright = DrawSmall(prefix + "_1.jpg", width, height);
     for (int orientation = 0; orientation <= 8; ++orientation) {
@@ -50,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(Exports, UprightJpeg,
 TEST(UprightJpeg, FullSizePixelsAreTurnedToo) {
     // Stored 1200 x 1800 and turned a quarter clockwise: the full decode must agree with the
     // upright file pixel for pixel, up to coding noise.
-    HIMAGE turned = InitImageFile(CorpusPath("jpeg-exif/orientation/Landscape_6.jpg").c_str());
-    HIMAGE upright = InitImageFile(CorpusPath("jpeg-exif/orientation/Landscape_1.jpg").c_str());
+    HIMAGE turned = InitImageFile(TestDataPath("jpeg-exif/orientation/Landscape_6.jpg").c_str());
+    HIMAGE upright = InitImageFile(TestDataPath("jpeg-exif/orientation/Landscape_1.jpg").c_str());
     HBITMAP a = GetDib(turned), b = GetDib(upright);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);

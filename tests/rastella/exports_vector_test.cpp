@@ -4,48 +4,27 @@
 #include "rastella/rastella.h"
 #include "test_support.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
-#include <unistd.h>
 
 namespace {
-bool RendererInstalled() {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "");
-    for (std::string folder; std::getline(folders, folder, ':');)
-        if (!folder.empty() && access((folder + "/gs").c_str(), X_OK) == 0)
-            return true;
-    return false;
-}
-
 // 40 x 20 points: the left half blue, the right half red.
 class CEpsFile {
   public:
-    CEpsFile() {
-        m_strPath =
-            (std::filesystem::temp_directory_path() / "rastella-vector-XXXXXX.eps").string();
-        const int fd = mkstemps(m_strPath.data(), 4);
-        close(fd);
-        std::ofstream(m_strPath) << "%!PS-Adobe-3.0 EPSF-3.0\n"
-                                    "%%BoundingBox: 0 0 40 20\n"
-                                    "0 0 1 setrgbcolor 0 0 20 20 rectfill\n"
-                                    "1 0 0 setrgbcolor 20 0 20 20 rectfill\n"
-                                    "showpage\n";
-    }
-    ~CEpsFile() { std::remove(m_strPath.c_str()); }
+    CEpsFile()
+        : m_strPath(m_folder.Write("drawing.eps", "%!PS-Adobe-3.0 EPSF-3.0\n"
+                                                  "%%BoundingBox: 0 0 40 20\n"
+                                                  "0 0 1 setrgbcolor 0 0 20 20 rectfill\n"
+                                                  "1 0 0 setrgbcolor 20 0 20 20 rectfill\n"
+                                                  "showpage\n")) {}
     const char* Path() const { return m_strPath.c_str(); }
 
   private:
+    CScratchFolder m_folder;
     std::string m_strPath;
 };
 
 TEST(VectorImage, IsFlaggedSizedAndRenderedAtTheDrawnSize) {
-    if (!RendererInstalled())
-        GTEST_SKIP() << "Ghostscript is not installed";
+    ASSERT_TRUE(GhostscriptInstalled()) << kGhostscriptMissing;
     CEpsFile file;
     HIMAGE image = InitImageFile(file.Path());
     ASSERT_NE(image, nullptr);

@@ -2,7 +2,7 @@
 // A FIFO named like a picture is not a picture: opening it fails at once, whatever reader its
 // name or a writer's first bytes would call for, and never waits for a writer.
 #include "rastella/kit/kit.h"
-#include "scratch_dir.h"
+#include "tests/support/scratch_folder.h"
 
 #include <chrono>
 #include <fcntl.h>
@@ -16,8 +16,8 @@ namespace {
 class FifoNamedLikeAPicture : public testing::TestWithParam<const char*> {};
 
 TEST_P(FifoNamedLikeAPicture, CannotBeOpened) {
-    CScratchDir folder;
-    const std::string fifo = folder.PathOf(std::string("fifo.") + GetParam());
+    CScratchFolder folder;
+    const std::string fifo = folder.Path(std::string("fifo.") + GetParam());
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     // The opening runs on its own thread, so that a regression fails here instead of hanging
     // the suite: after the guard a writer is attached, which lets a blocked reader go on.

@@ -28,7 +28,7 @@ std::unique_ptr<CTestCanvas> Render(HIMAGE image) {
 }
 
 std::unique_ptr<CTestCanvas> RenderFile(const std::string& relative) {
-    HIMAGE image = ImgOpenSolo(CorpusPath(relative).c_str(), nullptr);
+    HIMAGE image = ImgOpenSolo(TestDataPath(relative).c_str(), nullptr);
     EXPECT_NE(image, nullptr) << relative;
     if (!image)
         return nullptr;
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Palettes, PaletteImagesKeepTheirPalette) {
     for (const char* file : {"pngsuite/basn3p08.png", "gif/pillow/chi.gif",
                              "tiff/libtiffpic/depth/flower-palette-04.tif"}) {
-        HIMAGE image = ImgOpenSolo(CorpusPath(file).c_str(), nullptr);
+        HIMAGE image = ImgOpenSolo(TestDataPath(file).c_str(), nullptr);
         ASSERT_NE(image, nullptr) << file;
         const CDibSection* pixels = KitImagePixels(image);
         ASSERT_NE(pixels, nullptr) << file;
@@ -105,26 +105,10 @@ TEST(Palettes, PaletteImagesKeepTheirPalette) {
         EXPECT_EQ(ImgGetPalette(image), palette) << file; // owned by the image, handed out again
         ImgClose(image);
     }
-    HIMAGE direct = ImgOpenSolo(CorpusPath("pngsuite/basn2c08.png").c_str(), nullptr);
+    HIMAGE direct = ImgOpenSolo(TestDataPath("pngsuite/basn2c08.png").c_str(), nullptr);
     EXPECT_EQ(ImgGetPalette(direct), nullptr);
     ImgClose(direct);
 }
-
-class TempFile {
-  public:
-    explicit TempFile(const char* suffix) {
-        m_strPath =
-            (std::filesystem::temp_directory_path() / "rastella-test-XXXXXX").string() + suffix;
-        const int fd = mkstemps(m_strPath.data(), static_cast<int>(std::strlen(suffix)));
-        EXPECT_GE(fd, 0);
-        close(fd);
-    }
-    ~TempFile() { std::remove(m_strPath.c_str()); }
-    const std::string& Path() const { return m_strPath; }
-
-  private:
-    std::string m_strPath;
-};
 
 TEST(PngAlpha, IsComposedOverWhite) {
     // Transparent, half-transparent red, opaque blue.
@@ -134,9 +118,10 @@ TEST(PngAlpha, IsComposedOverWhite) {
     png.width = 3;
     png.height = 1;
     png.format = PNG_FORMAT_RGBA;
-    TempFile file(".png");
-    ASSERT_TRUE(png_image_write_to_file(&png, file.Path().c_str(), 0, rgba, 0, nullptr));
-    HIMAGE image = ImgOpenSolo(file.Path().c_str(), nullptr);
+    CScratchFolder folder;
+    const std::string path = folder.Path("a.png");
+    ASSERT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, rgba, 0, nullptr));
+    HIMAGE image = ImgOpenSolo(path.c_str(), nullptr);
     ASSERT_NE(image, nullptr);
     auto canvas = Render(image);
     EXPECT_EQ(canvas->Pixel(0, 0), RGB(255, 255, 255));
@@ -179,14 +164,15 @@ void WriteGif(const std::string& path, const std::vector<CGifFrame>& frames) {
 }
 
 TEST(GifFrames, ComposeWithDisposalAndTransparencyLikeABrowser) {
-    TempFile file(".gif");
-    WriteGif(file.Path(), {
-                              {0, 4, {1, 1, 1, 1}, DISPOSE_DO_NOT, NO_TRANSPARENT_COLOR},
-                              {1, 2, {2, 0}, DISPOSE_PREVIOUS, 0},    // green, see-through
-                              {2, 2, {3, 3}, DISPOSE_BACKGROUND, -1}, // on the first frame
-                              {0, 1, {4}, DISPOSE_DO_NOT, -1},        // third frame cleared
-                          });
-    HIMAGE image = ImgOpenSolo(file.Path().c_str(), nullptr);
+    CScratchFolder folder;
+    const std::string path = folder.Path("a.gif");
+    WriteGif(path, {
+                       {0, 4, {1, 1, 1, 1}, DISPOSE_DO_NOT, NO_TRANSPARENT_COLOR},
+                       {1, 2, {2, 0}, DISPOSE_PREVIOUS, 0},    // green, see-through
+                       {2, 2, {3, 3}, DISPOSE_BACKGROUND, -1}, // on the first frame
+                       {0, 1, {4}, DISPOSE_DO_NOT, -1},        // third frame cleared
+                   });
+    HIMAGE image = ImgOpenSolo(path.c_str(), nullptr);
     ASSERT_NE(image, nullptr);
     int pages = 0;
     ImgPageCount(image, &pages);

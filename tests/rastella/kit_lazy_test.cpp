@@ -165,7 +165,7 @@ class JpegScale : public testing::TestWithParam<CScaleCase> {};
 // The smallest eighth that still covers the rectangle, counted on the upright picture.
 TEST_P(JpegScale, DecodesAtTheSmallestCoveringScale) {
     const CScaleCase& c = GetParam();
-    HIMAGE image = ImgOpenSolo(CorpusPath(c.pszPath).c_str(), nullptr);
+    HIMAGE image = ImgOpenSolo(TestDataPath(c.pszPath).c_str(), nullptr);
     ASSERT_NE(image, nullptr);
     const CDibSection* pixels = image->PixelsFor(c.nWidth, c.nHeight);
     ASSERT_NE(pixels, nullptr);
@@ -179,12 +179,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CScaleCase{"photos-large/Issue 266.jpg", 100, 75, 720, 480},
                     CScaleCase{"photos-large/Issue 266.jpg", 721, 75, 1440, 960},
                     CScaleCase{"photos-large/Issue 266.jpg", 5000, 3000, 5040, 3360},
-                    CScaleCase{"photos-large/Apple iPhone 4S.jpg", 100, 134, 306, 408},
+                    CScaleCase{"jpeg-exif/orientation/Portrait_6.jpg", 100, 200, 150, 225},
                     CScaleCase{"jpeg-exif/special/pillow/hopper.jpg", 200, 200, 128, 128}),
     [](const testing::TestParamInfo<CScaleCase>& info) { return std::to_string(info.index); });
 
 TEST(JpegScale, ReducedDecodeDrawsLikeTheFullPixels) {
-    const std::string path = CorpusPath("photos-large/Canon EOS 450D.jpg");
+    const std::string path = TestDataPath("photos-large/Issue 266.jpg");
     HIMAGE reduced = ImgOpenSolo(path.c_str(), nullptr);
     HIMAGE full = ImgOpenSolo(path.c_str(), nullptr);
     ASSERT_EQ(ImgLoad(full, 0), 1);
@@ -227,7 +227,7 @@ TEST(KitLazy, TheNextOpeningOfAFileDrawsFromTheLastReducedDecode) {
 }
 
 TEST(KitLazy, ATwentyFourBitCopyIsMadeWithoutDecodingAndMatchesThePalette) {
-    HIMAGE image = ImgOpenSolo(CorpusPath("pngsuite/basn3p08.png").c_str(), nullptr);
+    HIMAGE image = ImgOpenSolo(TestDataPath("pngsuite/basn3p08.png").c_str(), nullptr);
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(ImgGetInfo(image, nullptr)->biBitCount, 8);
     const CDibSection* indexed = KitImagePixels(image);

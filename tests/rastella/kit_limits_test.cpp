@@ -3,7 +3,7 @@
 // in every format, before anything of that size is allocated; a progressive JPEG that repeats
 // scans without end cannot be decoded.
 #include "rastella/kit/kit.h"
-#include "scratch_dir.h"
+#include "tests/support/scratch_folder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -210,7 +210,7 @@ class OversizedHeader : public testing::TestWithParam<CBombCase> {};
 
 TEST_P(OversizedHeader, IsRefusedAtOpening) {
     const CBombCase& c = GetParam();
-    CScratchDir folder;
+    CScratchFolder folder;
     // The same file with a small claim opens: the refusal below is the limit at work.
     const std::string small = folder.Write(std::string("small-") + c.pszName, c.make(64, 48));
     HIMAGE image = ImgOpenSolo(small.c_str(), nullptr);
@@ -305,7 +305,7 @@ bool DecodesFully(const std::string& path) {
 }
 
 TEST(ProgressiveJpeg, ManyRepeatedScansAreRefused) {
-    CScratchDir folder;
+    CScratchFolder folder;
     const Bytes few = RepeatedScans(100);
     const Bytes many = RepeatedScans(600);
     EXPECT_LT(many.size(), 300u * 1024) << "the fixture stays small";

@@ -2,12 +2,13 @@
 // Drawings rendered by the external renderer: once per picture however often it is opened in
 // a row, never longer than the time limit, and never outliving the process that asked for it.
 #include "rastella/kit/kit.h"
-#include "scratch_dir.h"
+#include "tests/support/scratch_folder.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -33,9 +34,9 @@ std::string RealRenderer() {
 // Puts a renderer of the test's making first on PATH for the life of the object.
 class CRendererOnPath {
   public:
-    CRendererOnPath(const CScratchDir& folder, const std::string& script)
+    CRendererOnPath(const CScratchFolder& folder, const std::string& script)
         : m_strSaved(std::getenv("PATH") ? std::getenv("PATH") : "") {
-        const std::string bin = folder.PathOf("bin");
+        const std::string bin = folder.Path("bin");
         std::filesystem::create_directory(bin);
         const std::string renderer = folder.Write("bin/gs", "#!/bin/sh\n" + script);
         ::chmod(renderer.c_str(), 0755);
@@ -103,11 +104,11 @@ class Renderer : public testing::Test {
             GTEST_SKIP() << "gs is not installed: drawings cannot be rendered here";
     }
     std::string m_strRenderer;
-    CScratchDir m_folder;
+    CScratchFolder m_folder;
 };
 
 TEST_F(Renderer, RendersAPictureOnceForItsTwoOpenings) {
-    const std::string log = m_folder.PathOf("runs.log");
+    const std::string log = m_folder.Path("runs.log");
     const CRendererOnPath wrapper(m_folder, "echo run >> '" + log + "'\nexec '" + m_strRenderer +
                                                 "' \"$@\"\n");
     const std::string eps = m_folder.Write("square.eps", kSquare);
@@ -123,7 +124,7 @@ TEST_F(Renderer, RendersAPictureOnceForItsTwoOpenings) {
 }
 
 TEST_F(Renderer, AFailedRenderingIsNotTriedAgainForTheSamePicture) {
-    const std::string log = m_folder.PathOf("runs.log");
+    const std::string log = m_folder.Path("runs.log");
     const CRendererOnPath wrapper(m_folder, "echo run >> '" + log + "'\nexit 1\n");
     const std::string eps = m_folder.Write("square.eps", kSquare);
     EXPECT_FALSE(OpenAndLoad(eps));

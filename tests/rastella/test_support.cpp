@@ -6,10 +6,6 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-std::string CorpusPath(const std::string& relative) {
-    return std::string(GALVISTA_CORPUS_DIR) + "/" + relative;
-}
-
 CTestCanvas::CTestCanvas(int width, int height, int bits, COLORREF fill)
     : m_dc(CreateCompatibleDC(nullptr)), m_pSurface(CreateDibSection(width, height, bits)) {
     SelectObject(m_dc, m_pSurface.get());

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Helpers shared by the Rastella tests: corpus paths, a memory device context over a surface,
+// Helpers shared by the Rastella tests: a memory device context over a surface,
 // pictures made to order and pixel comparisons.
 
 #include "platform/dib_section.h"
 #include "platform/gdi_device_context.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_data.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-
-std::string CorpusPath(const std::string& relative);
 
 // A memory device context with its own surface selected, filled with one colour.
 class CTestCanvas {

@@ -52,11 +52,10 @@ TEST(ChangeColorDepth, ReducesToAtMostTheColoursOfTheDepth) {
 }
 
 TEST(ChangeColorDepth, RendersADrawingAsPixels) {
-    if (!VectorRendererInstalled())
-        GTEST_SKIP() << "Ghostscript is not installed";
+    ASSERT_TRUE(GhostscriptInstalled()) << kGhostscriptMissing;
     CScratchFolder folder;
-    WriteEps(folder.File("drawing.eps"));
-    HIMAGE image = InitImageFile(folder.File("drawing.eps").c_str());
+    WriteEps(folder.Path("drawing.eps"));
+    HIMAGE image = InitImageFile(folder.Path("drawing.eps").c_str());
     ASSERT_EQ(IsVectorImage(image), 8);
     ASSERT_EQ(ChangeColorDepth(&image, 24, 32), 1);
     EXPECT_EQ(IsVectorImage(image), 0);

@@ -17,7 +17,7 @@ class ConvertersTest : public testing::Test {
   protected:
     // A 64 x 48 photo written as a BMP to convert from.
     std::string SourceFile() {
-        const std::string path = m_folder.File("source.bmp");
+        const std::string path = m_folder.Path("source.bmp");
         HIMAGE photo = NewPhoto(64, 48);
         EXPECT_EQ(SaveImage(photo, path.c_str()), 1);
         DeleteImage(photo);
@@ -44,7 +44,7 @@ TEST_F(ConvertersTest, Save2JpgWritesAtTheQualityAndKeepsItForLaterSaves) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.szPath);
         LOSSY_QUALITY = 75;
-        const std::string path = m_folder.File(c.szPath);
+        const std::string path = m_folder.Path(c.szPath);
         EXPECT_EQ(save2jpg(NewPhoto(64, 48), path.c_str(), 40, c.nEightBit), c.bResult);
         EXPECT_EQ(LOSSY_QUALITY, 40);
         if (!c.bResult)
@@ -54,17 +54,17 @@ TEST_F(ConvertersTest, Save2JpgWritesAtTheQualityAndKeepsItForLaterSaves) {
         EXPECT_EQ(found["size"], "64x48");
     }
     LOSSY_QUALITY = 75;
-    EXPECT_EQ(save2jpg(nullptr, m_folder.File("e.jpg").c_str(), 40, 0), FALSE);
+    EXPECT_EQ(save2jpg(nullptr, m_folder.Path("e.jpg").c_str(), 40, 0), FALSE);
     EXPECT_EQ(LOSSY_QUALITY, 75);
 }
 
 TEST_F(ConvertersTest, Img2JpgOpensTheSourceFirst) {
     const std::string source = SourceFile();
-    EXPECT_EQ(img2jpg(source.c_str(), m_folder.File("a.jpg").c_str(), 55, 0), TRUE);
-    EXPECT_EQ(ReadBack(m_folder.File("a.jpg"))["size"], "64x48");
-    EXPECT_EQ(img2jpg(m_folder.File("missing.bmp").c_str(), m_folder.File("b.jpg").c_str(), 55, 0),
+    EXPECT_EQ(img2jpg(source.c_str(), m_folder.Path("a.jpg").c_str(), 55, 0), TRUE);
+    EXPECT_EQ(ReadBack(m_folder.Path("a.jpg"))["size"], "64x48");
+    EXPECT_EQ(img2jpg(m_folder.Path("missing.bmp").c_str(), m_folder.Path("b.jpg").c_str(), 55, 0),
               FALSE);
-    EXPECT_FALSE(FileExists(m_folder.File("b.jpg")));
+    EXPECT_FALSE(FileExists(m_folder.Path("b.jpg")));
 }
 
 std::size_t DistinctColours(const std::string& rgbHex) {
@@ -90,7 +90,7 @@ TEST_F(ConvertersTest, Save2GifReducesInterlacesAndSetsTheVariables) {
         SCOPED_TRACE(c.szPath);
         COMPRESS = 0;
         GIF_INTERLACE = 5;
-        const std::string path = m_folder.File(c.szPath);
+        const std::string path = m_folder.Path(c.szPath);
         EXPECT_EQ(save2gif(NewPhoto(64, 48), path.c_str(), c.nBits, c.nInterlace, c.nReduction),
                   c.bResult);
         EXPECT_EQ(COMPRESS, 1);
@@ -105,16 +105,16 @@ TEST_F(ConvertersTest, Save2GifReducesInterlacesAndSetsTheVariables) {
         EXPECT_LE(DistinctColours(found["rgb0"]), c.nMaxColours);
     }
     GIF_INTERLACE = 5;
-    EXPECT_EQ(save2gif(nullptr, m_folder.File("f.gif").c_str(), 8, 1, 1), FALSE);
+    EXPECT_EQ(save2gif(nullptr, m_folder.Path("f.gif").c_str(), 8, 1, 1), FALSE);
     EXPECT_EQ(GIF_INTERLACE, 5);
 }
 
 TEST_F(ConvertersTest, Img2GifOpensTheSourceFirst) {
     const std::string source = SourceFile();
-    EXPECT_EQ(img2gif(source.c_str(), m_folder.File("a.gif").c_str(), 8, 0, 1), TRUE);
-    EXPECT_EQ(ReadBack(m_folder.File("a.gif"))["size"], "64x48");
-    EXPECT_EQ(img2gif("", m_folder.File("b.gif").c_str(), 8, 0, 1), FALSE);
-    EXPECT_FALSE(FileExists(m_folder.File("b.gif")));
+    EXPECT_EQ(img2gif(source.c_str(), m_folder.Path("a.gif").c_str(), 8, 0, 1), TRUE);
+    EXPECT_EQ(ReadBack(m_folder.Path("a.gif"))["size"], "64x48");
+    EXPECT_EQ(img2gif("", m_folder.Path("b.gif").c_str(), 8, 0, 1), FALSE);
+    EXPECT_FALSE(FileExists(m_folder.Path("b.gif")));
 }
 
 TEST(GetExportExtensionsList, IsTheKitsList) {
@@ -171,7 +171,7 @@ TEST_F(ConvertersTest, CreateThumbnailFileWritesAPoBmpInTheTemporaryFolder) {
         EXPECT_EQ(written.extension().string(), ".bmp");
         EXPECT_EQ(std::to_string(width) + "x" + std::to_string(height), c.szSize);
         // Nothing but the thumbnail is left behind.
-        EXPECT_EQ(temporary.Entries(), std::vector<std::string>{written.filename().string()});
+        EXPECT_EQ(temporary.Names(), std::vector<std::string>{written.filename().string()});
         auto found = ReadBack(path);
         EXPECT_EQ(found["format"], "BMP");
         EXPECT_EQ(found["size"], c.szSize);
@@ -204,7 +204,7 @@ TEST_F(ConvertersTest, CreateThumbnailFileFailsCleanly) {
         EXPECT_EQ(CreateThumbnailFile(source, 100, 100, TRUE, FALSE, FALSE, -1, nullptr, nullptr,
                                       nullptr),
                   0);
-        EXPECT_TRUE(temporary.Entries().empty());
+        EXPECT_TRUE(temporary.Names().empty());
         // Outputs are optional.
         EXPECT_EQ(
             CreateThumbnailFile(source, 100, 100, TRUE, FALSE, FALSE, -1, nullptr, nullptr, path),

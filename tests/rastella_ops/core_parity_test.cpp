@@ -61,8 +61,8 @@ TEST(CoreParity, ExplicitOptionsWriteTheBytesOfTheExport) {
         SetVariables(options);
         for (const char* name : g_arrNames) {
             SCOPED_TRACE(name);
-            const std::string viaExport = folder.File(std::string("export-") + name);
-            const std::string viaCore = folder.File(std::string("core-") + name);
+            const std::string viaExport = folder.Path(std::string("export-") + name);
+            const std::string viaCore = folder.Path(std::string("core-") + name);
             ASSERT_EQ(SaveImage(exported, viaExport.c_str()), 1);
             ASSERT_EQ(rastella::SaveImage(core, viaCore.c_str(), options), 1);
             const std::string bytes = ReadFileBytes(viaExport);
@@ -94,7 +94,7 @@ TEST(CoreParity, ThreadsConvertingAtOnceWriteWhatOneThreadWrites) {
         ASSERT_EQ(StretchImage(&image, 50, 30, 0, COLORONCOLOR, CLR_NONE_FILL), 1);
         ASSERT_EQ(ChangeColorDepth(&image, 24, 32), 1);
         for (const char* name : {"a.jpg", "a.gif"})
-            ASSERT_EQ(SaveImage(image, folder.File(std::to_string(i) + name).c_str()), 1);
+            ASSERT_EQ(SaveImage(image, folder.Path(std::to_string(i) + name).c_str()), 1);
         DeleteImage(image);
     }
     // The core, every picture on its own thread.
@@ -106,7 +106,7 @@ TEST(CoreParity, ThreadsConvertingAtOnceWriteWhatOneThreadWrites) {
                 const char* name = n == 0 ? "a.jpg" : "a.gif";
                 HIMAGE image = rastella::InitImageBmp(MakePicture(120, 80, Gradient).release());
                 results[2 * i + n] =
-                    Convert(image, folder.File("thread" + std::to_string(i) + name), sets[i]);
+                    Convert(image, folder.Path("thread" + std::to_string(i) + name), sets[i]);
             });
     for (auto& thread : threads)
         thread.join();
@@ -114,8 +114,8 @@ TEST(CoreParity, ThreadsConvertingAtOnceWriteWhatOneThreadWrites) {
         for (const char* name : {"a.jpg", "a.gif"}) {
             SCOPED_TRACE(std::to_string(i) + name);
             const std::string index = std::to_string(i);
-            EXPECT_TRUE(ReadFileBytes(folder.File(index + name)) ==
-                        ReadFileBytes(folder.File("thread" + index + name)));
+            EXPECT_TRUE(ReadFileBytes(folder.Path(index + name)) ==
+                        ReadFileBytes(folder.Path("thread" + index + name)));
         }
     EXPECT_EQ(std::count(results.begin(), results.end(), 1), static_cast<long>(results.size()));
 }

@@ -12,7 +12,7 @@ namespace {
 TEST(NullHandles, GiveTheNeutralResult) {
     const COptionVariablesGuard variables;
     CScratchFolder folder;
-    const std::string target = folder.File("a.jpg");
+    const std::string target = folder.Path("a.jpg");
     const char* path = target.c_str();
     HIMAGE none = nullptr;
     int width = 10, height = 10;
@@ -66,7 +66,7 @@ TEST(NullHandles, GiveTheNeutralResult) {
     EXPECT_EQ(APPEND, 1); // no save got as far as taking the options
     EXPECT_EQ(LOSSY_QUALITY, 75);
     EXPECT_EQ(GIF_INTERLACE, 0);
-    EXPECT_TRUE(folder.Entries().empty());
+    EXPECT_TRUE(folder.Names().empty());
     // SetQuality ignores its image.
     EXPECT_EQ(SetQuality(nullptr, 61), 61);
     EXPECT_EQ(LOSSY_QUALITY, 61);

@@ -58,15 +58,6 @@ COLORREF ImagePixel(HIMAGE image, int x, int y) {
     return color;
 }
 
-bool VectorRendererInstalled() {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "");
-    for (std::string folder; std::getline(folders, folder, ':');)
-        if (!folder.empty() && access((folder + "/gs").c_str(), X_OK) == 0)
-            return true;
-    return false;
-}
-
 void WriteEps(const std::string& path) {
     std::ofstream(path) << "%!PS-Adobe-3.0 EPSF-3.0\n"
                            "%%BoundingBox: 0 0 40 20\n"

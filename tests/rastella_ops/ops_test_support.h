@@ -5,7 +5,8 @@
 
 #include "rastella/rastella.h"
 #include "tests/kit_encode/independent_readers.h"
-#include "tests/kit_encode/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_data.h"
 
 #include <functional>
 #include <map>
@@ -21,8 +22,6 @@ HIMAGE NewPaletteImage(int width, int height);
 // The colour of one pixel of an image at its own size.
 COLORREF ImagePixel(HIMAGE image, int x, int y);
 
-// Whether Ghostscript is on the PATH, so that EPS files open as drawings.
-bool VectorRendererInstalled();
 // Writes a 40 x 20 point EPS drawing (blue left half, red right half) to path.
 void WriteEps(const std::string& path);
 

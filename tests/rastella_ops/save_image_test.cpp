@@ -16,24 +16,6 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// The sorted luminance quantisation table libjpeg makes for a quality.
-std::string LumaTable(int quality) {
-    static const int kBase[64] = {16,  11,  10,  16,  24, 40, 51,  61,  12,  12,  14,  19,  26,
-                                  58,  60,  55,  14,  13, 16, 24,  40,  57,  69,  56,  14,  17,
-                                  22,  29,  51,  87,  80, 62, 18,  22,  37,  56,  68,  109, 103,
-                                  77,  24,  35,  55,  64, 81, 104, 113, 92,  49,  64,  78,  87,
-                                  103, 121, 120, 101, 72, 92, 95,  98,  112, 100, 103, 99};
-    const int scale = quality < 50 ? 5000 / quality : 200 - quality * 2;
-    std::vector<int> values;
-    for (const int base : kBase)
-        values.push_back(std::clamp((base * scale + 50) / 100, 1, 255));
-    std::sort(values.begin(), values.end());
-    std::string text;
-    for (const int value : values)
-        text += (text.empty() ? "" : ",") + std::to_string(value);
-    return text;
-}
-
 class SaveImageTest : public testing::Test {
   protected:
     void SetUp() override { m_image = NewPhoto(48, 32); }
@@ -91,24 +73,24 @@ TEST_F(SaveImageTest, JpegOptionsFollowTheNamePart) {
     };
     LOSSY_QUALITY = 30;
     COMPRESS = 0;
-    ASSERT_EQ(mkdir(m_folder.File("x.jpg.d").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(m_folder.Path("x.jpg.d").c_str(), 0700), 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.szName);
-        const std::string path = m_folder.File(c.szName);
+        const std::string path = m_folder.Path(c.szName);
         ASSERT_EQ(SaveImage(m_image, path.c_str()), 1);
         auto found = ReadBack(path);
         EXPECT_EQ(found["format"], "JPEG");
         EXPECT_EQ(found["size"], "48x32");
         EXPECT_EQ(found["jpeg_huffman"], c.szHuffman);
-        EXPECT_EQ(found["jpeg_luma_table"], LumaTable(c.nQuality));
+        EXPECT_EQ(found["jpeg_luma_table"], ScaledLumaTable(c.nQuality));
     }
     // The initial values: quality 75, optimised tables.
     LOSSY_QUALITY = 75;
     COMPRESS = 1;
-    ASSERT_EQ(SaveImage(m_image, m_folder.File("b.jpg").c_str()), 1);
-    auto found = ReadBack(m_folder.File("b.jpg"));
+    ASSERT_EQ(SaveImage(m_image, m_folder.Path("b.jpg").c_str()), 1);
+    auto found = ReadBack(m_folder.Path("b.jpg"));
     EXPECT_EQ(found["jpeg_huffman"], "optimised");
-    EXPECT_EQ(found["jpeg_luma_table"], LumaTable(75));
+    EXPECT_EQ(found["jpeg_luma_table"], ScaledLumaTable(75));
 }
 
 TEST_F(SaveImageTest, ANameWithoutSeparatorGetsNoOptions) {
@@ -120,9 +102,9 @@ TEST_F(SaveImageTest, ANameWithoutSeparatorGetsNoOptions) {
     const int saved = SaveImage(m_image, "a.jpg");
     ASSERT_EQ(chdir(previous), 0);
     ASSERT_EQ(saved, 1);
-    auto found = ReadBack(m_folder.File("a.jpg"));
+    auto found = ReadBack(m_folder.Path("a.jpg"));
     EXPECT_EQ(found["jpeg_huffman"], "optimised");
-    EXPECT_EQ(found["jpeg_luma_table"], LumaTable(75));
+    EXPECT_EQ(found["jpeg_luma_table"], ScaledLumaTable(75));
 }
 
 TEST_F(SaveImageTest, PngFilterAndCompressionNames) {
@@ -140,7 +122,7 @@ TEST_F(SaveImageTest, PngFilterAndCompressionNames) {
         SCOPED_TRACE(testing::Message() << c.nFilter << "/" << c.nCompress);
         PNG_FILTER = c.nFilter;
         PNG_COMPRESS = c.nCompress;
-        const std::string path = m_folder.File("a.png");
+        const std::string path = m_folder.Path("a.png");
         ASSERT_EQ(SaveImage(m_image, path.c_str()), 1);
         auto found = ReadBack(path);
         EXPECT_EQ(found["format"], "PNG");
@@ -177,7 +159,7 @@ TEST_F(SaveImageTest, TiffCompressionColourModelAndTags) {
         COMPRESS = c.nCompressFlag;
         TIFF_COMPRESS = c.nCompress;
         TIFF_COLORMODEL = c.nColorModel;
-        const std::string path = m_folder.File("a.tiff"); // holds ".tif"
+        const std::string path = m_folder.Path("a.tiff"); // holds ".tif"
         ASSERT_EQ(SaveImage(c.image, path.c_str()), 1);
         const std::string info = TiffInfo(path);
         EXPECT_PRED2(Contains, info, c.szExpected);
@@ -190,7 +172,7 @@ TEST_F(SaveImageTest, TiffCompressionColourModelAndTags) {
 TEST_F(SaveImageTest, TiffTextVariablesAreReadNoFurtherThanTheirBuffers) {
     std::memset(TIFF_ARTIST, 'a', sizeof TIFF_ARTIST); // no terminating zero
     std::strcpy(TIFF_COPYRIGHT, "c");
-    const std::string path = m_folder.File("a.tif");
+    const std::string path = m_folder.Path("a.tif");
     ASSERT_EQ(SaveImage(m_image, path.c_str()), 1);
     const std::string info = TiffInfo(path);
     EXPECT_PRED2(Contains, info, "Artist: " + std::string(1024, 'a') + "\n");
@@ -199,7 +181,7 @@ TEST_F(SaveImageTest, TiffTextVariablesAreReadNoFurtherThanTheirBuffers) {
 TEST_F(SaveImageTest, AppendAddsOnePageAndIsResetByEverySave) {
     for (const char* name : {"a.tif", "a.gif"}) {
         SCOPED_TRACE(name);
-        const std::string path = m_folder.File(name);
+        const std::string path = m_folder.Path(name);
         ASSERT_EQ(SaveImage(m_image, path.c_str()), 1);
         SetPageAppend(1);
         ASSERT_EQ(SaveImage(m_image, path.c_str()), 1);
@@ -213,14 +195,14 @@ TEST_F(SaveImageTest, AppendAddsOnePageAndIsResetByEverySave) {
     }
     // A save of any other format resets it too.
     SetPageAppend(1);
-    ASSERT_EQ(SaveImage(m_image, m_folder.File("a.bmp").c_str()), 1);
+    ASSERT_EQ(SaveImage(m_image, m_folder.Path("a.bmp").c_str()), 1);
     EXPECT_EQ(APPEND, 0);
 }
 
 TEST_F(SaveImageTest, GifInterlaceAndReduction) {
     for (const int interlace : {0, 1}) {
         GIF_INTERLACE = interlace;
-        const std::string path = m_folder.File("a.GIF");
+        const std::string path = m_folder.Path("a.GIF");
         ASSERT_EQ(SaveImage(m_image, path.c_str()), 1);
         auto found = ReadBack(path);
         EXPECT_EQ(found["format"], "GIF");
@@ -230,7 +212,7 @@ TEST_F(SaveImageTest, GifInterlaceAndReduction) {
 }
 
 TEST_F(SaveImageTest, ReplacesFilesAndWritesBmpAtTheImagesDepth) {
-    const std::string path = m_folder.File("a.bmp");
+    const std::string path = m_folder.Path("a.bmp");
     ASSERT_EQ(SaveImage(m_image, path.c_str()), 1);
     HIMAGE palette = NewPaletteImage(20, 10);
     ASSERT_EQ(SaveImage(palette, path.c_str()), 1); // no text, and still replaced
@@ -239,7 +221,7 @@ TEST_F(SaveImageTest, ReplacesFilesAndWritesBmpAtTheImagesDepth) {
     EXPECT_EQ(found["bmp_bits"], "8");
     DeleteImage(palette);
 
-    const std::string jpeg = m_folder.File("b.jpg");
+    const std::string jpeg = m_folder.Path("b.jpg");
     ASSERT_EQ(SaveImage(m_image, jpeg.c_str()), 1);
     HIMAGE small = NewPhoto(8, 8);
     ASSERT_EQ(SaveImage(small, jpeg.c_str()), 1); // OVERWRITE = ON
@@ -248,23 +230,22 @@ TEST_F(SaveImageTest, ReplacesFilesAndWritesBmpAtTheImagesDepth) {
 }
 
 TEST_F(SaveImageTest, FailuresWriteNothing) {
-    EXPECT_EQ(SaveImage(m_image, m_folder.File("a.xyz").c_str()), 0);
-    EXPECT_EQ(SaveImage(m_image, m_folder.File("none/a.jpg").c_str()), 0);
+    EXPECT_EQ(SaveImage(m_image, m_folder.Path("a.xyz").c_str()), 0);
+    EXPECT_EQ(SaveImage(m_image, m_folder.Path("none/a.jpg").c_str()), 0);
     EXPECT_EQ(SaveImage(m_image, nullptr), 0);
-    EXPECT_TRUE(m_folder.Entries().empty());
+    EXPECT_TRUE(m_folder.Names().empty());
 }
 
 TEST_F(SaveImageTest, DrawingsAreNeverWritten) {
-    if (!VectorRendererInstalled())
-        GTEST_SKIP() << "Ghostscript is not installed";
-    WriteEps(m_folder.File("drawing.eps"));
-    HIMAGE drawing = InitImageFile(m_folder.File("drawing.eps").c_str());
+    ASSERT_TRUE(GhostscriptInstalled()) << kGhostscriptMissing;
+    WriteEps(m_folder.Path("drawing.eps"));
+    HIMAGE drawing = InitImageFile(m_folder.Path("drawing.eps").c_str());
     ASSERT_EQ(IsVectorImage(drawing), 8);
     SetPageAppend(1);
-    EXPECT_EQ(SaveImage(drawing, m_folder.File("a.bmp").c_str()), 0);
-    EXPECT_EQ(SaveImage(drawing, m_folder.File("a.tif").c_str()), 0);
-    EXPECT_FALSE(FileExists(m_folder.File("a.bmp")));
-    EXPECT_FALSE(FileExists(m_folder.File("a.tif")));
+    EXPECT_EQ(SaveImage(drawing, m_folder.Path("a.bmp").c_str()), 0);
+    EXPECT_EQ(SaveImage(drawing, m_folder.Path("a.tif").c_str()), 0);
+    EXPECT_FALSE(FileExists(m_folder.Path("a.bmp")));
+    EXPECT_FALSE(FileExists(m_folder.Path("a.tif")));
     EXPECT_EQ(APPEND, 1); // refused before the options were taken
     DeleteImage(drawing);
 }

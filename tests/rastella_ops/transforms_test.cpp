@@ -146,19 +146,18 @@ TEST(Rasterize, FitsWithinTheMaximaWithoutEnlarging) {
 TEST(InitImageRast, RendersDrawingsAndReturnsRasterImagesAsOpened) {
     CScratchFolder folder;
     HIMAGE photo = NewPhoto(300, 200);
-    ASSERT_EQ(SaveImage(photo, folder.File("photo.bmp").c_str()), 1);
+    ASSERT_EQ(SaveImage(photo, folder.Path("photo.bmp").c_str()), 1);
     DeleteImage(photo);
 
-    HIMAGE raster = InitImageRast(folder.File("photo.bmp").c_str(), 100, 100, CLR_NONE_FILL);
+    HIMAGE raster = InitImageRast(folder.Path("photo.bmp").c_str(), 100, 100, CLR_NONE_FILL);
     ASSERT_NE(raster, nullptr);
     EXPECT_EQ(SizeOf(raster), (CSize{300, 200}));
     DeleteImage(raster);
-    EXPECT_EQ(InitImageRast(folder.File("missing.bmp").c_str(), 100, 100, 0), nullptr);
+    EXPECT_EQ(InitImageRast(folder.Path("missing.bmp").c_str(), 100, 100, 0), nullptr);
 
-    if (!VectorRendererInstalled())
-        GTEST_SKIP() << "Ghostscript is not installed";
-    WriteEps(folder.File("drawing.eps"));
-    HIMAGE rendered = InitImageRast(folder.File("drawing.eps").c_str(), 20, 20, RGB(0, 255, 0));
+    ASSERT_TRUE(GhostscriptInstalled()) << kGhostscriptMissing;
+    WriteEps(folder.Path("drawing.eps"));
+    HIMAGE rendered = InitImageRast(folder.Path("drawing.eps").c_str(), 20, 20, RGB(0, 255, 0));
     ASSERT_NE(rendered, nullptr);
     EXPECT_EQ(IsVectorImage(rendered), 0);
     EXPECT_EQ(SizeOf(rendered), (CSize{20, 10}));
