@@ -108,6 +108,10 @@ manual=$share/man/man1/galvista-publish.1
 warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$manual" 2>&1)
 [ -z "$warnings" ] || fail "the manual page: $warnings"
 grep -q "GalvistaHTML $version" "$manual" || fail "the manual page does not name version $version"
+# The manual keeps up with the options the program itself lists.
+for option in $("$publish" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+    grep -qF -- "\\-\\-${option#--}" "$manual" || fail "the manual page does not describe $option"
+done
 
 [ "$failures" -eq 0 ] || exit 1
 echo "installed suite checked"
