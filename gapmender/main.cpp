@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
         return 0;
     QApplication application(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Gapmender"));
+    QApplication::setDesktopFileName(QStringLiteral("gapmender"));
     CGapmenderApp app;
     return app.InitInstance();
 }

@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
         return 0;
     QApplication application(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Stylescope"));
+    QApplication::setDesktopFileName(QStringLiteral("stylescope"));
     LoadSystemColors(QApplication::palette()); // the pictures' bands in the window colour
     CStylescopeApp app;
     return app.InitInstance();
