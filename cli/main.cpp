@@ -5,6 +5,7 @@
 #include "cli/stop_signals.h"
 #include "cli/upload_option.h"
 #include "platform/fs_paths.h"
+#include "platform/version_option.h"
 
 #include <iostream>
 #include <sys/ioctl.h>
@@ -25,6 +26,8 @@ int ProgressBarWidth() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (PrintVersionIfAsked(argc, argv, "galvista-publish"))
+        return 0;
     std::vector<std::string> args(argv + 1, argv + argc);
     CPublishOptions options;
     std::string error;

@@ -187,6 +187,7 @@ Captions and tooltips come from "_comments.txt" in the destination, when it exis
   --threads N                pictures converted at once (default: one per core)
   --list-styles              print the styles found beside the program, then stop
   --help                     print this text, then stop
+  --version                  print the program's version, then stop (alone)
 
 Names are lower-cased and cleaned as the wizard does: \ / : * ? " < > | are removed
 (and blanks from the prefix), and ".html" is added to a main page name without ".htm".

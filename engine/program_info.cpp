@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/program_info.h"
+#include "galvista_version.h"
 
 #include <cstdio>
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "skyferry/skyferry_dlg.h"
 
+#include "galvista_version.h"
 #include "skyferry/core/transfer.h"
 #include "wizard/controls/artwork.h"
 #include "wizard/framework/common_dialogs.h"

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pil libtiff-tools libjpeg-turbo-progs ghostscript
   python3-pyftpdlib vsftpd openssl
+  desktop-file-utils appstream groff-base dpkg-dev
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(libvips-tools graphicsmagick hyperfine time clang libclang-rt-14-dev python3-numpy lftp)

@@ -3,8 +3,8 @@
 
 #include "rastella/kit/kit_image_object.h"
 
-#include "platform/gdi_blit.h"
 #include "rastella/kit/decode_cache.h"
+#include "rastella/kit/encode/dib_rows.h"
 
 #include <algorithm>
 
@@ -24,25 +24,6 @@ std::vector<PALETTEENTRY> PaletteEntries(const CDibSection& pixels) {
     for (const RGBQUAD& c : pixels.palette)
         entries.push_back(PALETTEENTRY{c.rgbRed, c.rgbGreen, c.rgbBlue, 0});
     return entries;
-}
-// The pixels as 24 bits, blitted as a 24-bit copy of the picture would be.
-std::unique_ptr<CDibSection> CopyAs24Bit(CDibSection& pixels) {
-    std::unique_ptr<CDibSection> copy = CreateDibSection(pixels.Width(), pixels.Height(), 24);
-    HDC target = CreateCompatibleDC(nullptr);
-    HDC source = CreateCompatibleDC(nullptr);
-    bool copied = false;
-    if (copy && target && source) {
-        HBITMAP oldTarget = SelectObject(target, copy.get());
-        HBITMAP oldSource = SelectObject(source, &pixels);
-        copied = BitBlt(target, 0, 0, pixels.Width(), pixels.Height(), source, 0, 0, SRCCOPY);
-        SelectObject(source, oldSource);
-        SelectObject(target, oldTarget);
-    }
-    if (source)
-        DeleteDC(source);
-    if (target)
-        DeleteDC(target);
-    return copied ? std::move(copy) : nullptr;
 }
 } // namespace
 
@@ -99,7 +80,7 @@ const CDibSection* CKitImage::FullPixels() {
         return nullptr;
     std::unique_ptr<CDibSection> pixels = m_pReader->Decode(m_nPage, 0, 0);
     if (pixels && m_bAs24Bit && pixels->BitsPerPixel() != 24)
-        pixels = CopyAs24Bit(*pixels);
+        pixels = ToBgr24(*pixels);
     if (!pixels)
         return nullptr;
     AdoptFullPixels(std::move(pixels));
@@ -150,7 +131,7 @@ const CDibSection* CKitImage::PixelsFor(int width, int height) {
         return nullptr;
     if (pixels->Width() >= header->nWidth && pixels->Height() >= header->nHeight) {
         if (m_bAs24Bit && pixels->BitsPerPixel() != 24)
-            pixels = CopyAs24Bit(*pixels);
+            pixels = ToBgr24(*pixels);
         if (!pixels)
             return nullptr;
         AdoptFullPixels(std::move(pixels));
@@ -205,7 +186,7 @@ std::unique_ptr<CKitImage> CKitImage::TakeAs24Bit() {
     copy->m_firstPage = copy->m_header;
     copy->m_bAs24Bit = true;
     if (m_pPixels && m_pPixels->BitsPerPixel() != 24) {
-        copy->m_pPixels = CopyAs24Bit(*m_pPixels);
+        copy->m_pPixels = ToBgr24(*m_pPixels);
         if (!copy->m_pPixels)
             return nullptr;
     } else {

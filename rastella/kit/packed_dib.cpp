@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rastella/kit/packed_dib.h"
 
+#include "rastella/kit/pixel_access.h"
+
 #include <cstring>
 
 namespace {
@@ -12,33 +14,6 @@ std::uint32_t U32(const std::uint8_t* p) {
 std::uint16_t U16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
-
-// One channel of a masked pixel, scaled to 8 bits.
-class CChannel {
-  public:
-    explicit CChannel(std::uint32_t mask) : m_nMask(mask) {
-        while (mask && !(mask & 1)) {
-            mask >>= 1;
-            ++m_nShift;
-        }
-        while (mask & 1) {
-            mask >>= 1;
-            ++m_nBits;
-        }
-    }
-    std::uint8_t Of(std::uint32_t pixel) const {
-        if (m_nBits == 0)
-            return 0;
-        const std::uint32_t value = (pixel & m_nMask) >> m_nShift;
-        const std::uint32_t max = (m_nBits >= 32) ? 0xFFFFFFFFu : ((1u << m_nBits) - 1);
-        return static_cast<std::uint8_t>((static_cast<std::uint64_t>(value) * 255 + max / 2) / max);
-    }
-
-  private:
-    std::uint32_t m_nMask;
-    int m_nShift = 0;
-    int m_nBits = 0;
-};
 } // namespace
 
 std::unique_ptr<CDibSection> ParsePackedDib(const std::uint8_t* bytes, std::size_t size) noexcept {
@@ -109,7 +84,10 @@ std::unique_ptr<CDibSection> ParsePackedDib(const std::uint8_t* bytes, std::size
     } catch (...) {
         return nullptr;
     }
-    const CChannel red(masks[0]), green(masks[1]), blue(masks[2]);
+    CMaskedChannel red, green, blue;
+    if (!MakeMaskedChannel(masks[0], red) || !MakeMaskedChannel(masks[1], green) ||
+        !MakeMaskedChannel(masks[2], blue))
+        return nullptr;
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* src = bytes + offset + stride * (signedHeight > 0 ? height - 1 - y : y);
         std::uint8_t* dst = dib->Row(y);
@@ -119,9 +97,9 @@ std::unique_ptr<CDibSection> ParsePackedDib(const std::uint8_t* bytes, std::size
         }
         for (int x = 0; x < width; ++x, dst += 3) {
             const std::uint32_t pixel = bits == 16 ? U16(src + 2 * x) : U32(src + 4 * x);
-            dst[0] = blue.Of(pixel);
-            dst[1] = green.Of(pixel);
-            dst[2] = red.Of(pixel);
+            dst[0] = blue.Extract(pixel);
+            dst[1] = green.Extract(pixel);
+            dst[2] = red.Extract(pixel);
         }
     }
     return dib;

@@ -4,6 +4,7 @@
 // alpha composed over white. libpng reports errors by longjmp; every jump point lives in a
 // function of this file that holds nothing with a destructor.
 #include "rastella/kit/codec_reader.h"
+#include "rastella/kit/pixel_access.h"
 
 #include "rastella/kit/source_stream.h"
 
@@ -99,29 +100,18 @@ bool PalettePhase(CPngSession& s, const CPngFacts& facts, std::vector<RGBQUAD>& 
         return false;
     for (int i = 0; i < count && i < 256; ++i) {
         const int a = (alpha && i < alphaCount) ? alpha[i] : 255;
-        const auto over = [a](int c) {
-            return static_cast<BYTE>((c * a + 255 * (255 - a) + 127) / 255);
-        };
         palette[static_cast<std::size_t>(i)] =
-            RGBQUAD{over(colors[i].blue), over(colors[i].green), over(colors[i].red), 0};
+            RGBQUAD{OverWhite(colors[i].blue, a), OverWhite(colors[i].green, a),
+                    OverWhite(colors[i].red, a), 0};
     }
     return true;
-}
-
-// Widens 2-bit indices to 4 bits in place, from the right so nothing is overwritten early.
-void Widen2To4(std::uint8_t* row, int width) {
-    for (int x = width - 1; x >= 0; --x) {
-        const int v = (row[x >> 2] >> (6 - 2 * (x & 3))) & 3;
-        std::uint8_t& out = row[x >> 1];
-        out = static_cast<std::uint8_t>((x & 1) ? ((out & 0xF0) | v) : ((out & 0x0F) | (v << 4)));
-    }
 }
 
 void ComposeOverWhite(const std::uint8_t* bgra, std::uint8_t* bgr, int width) {
     for (int x = 0; x < width; ++x, bgra += 4, bgr += 3) {
         const int a = bgra[3];
         for (int c = 0; c < 3; ++c)
-            bgr[c] = static_cast<std::uint8_t>((bgra[c] * a + 255 * (255 - a) + 127) / 255);
+            bgr[c] = OverWhite(bgra[c], a);
     }
 }
 
@@ -209,7 +199,7 @@ class CPngReader : public ICodecReader {
             if (whole)
                 ComposeOverWhite(rows[static_cast<std::size_t>(y)], dib->Row(y), width);
             else if (facts.Indexed() && facts.nBitDepth == 2)
-                Widen2To4(dib->Row(y), width);
+                Widen2To4(dib->Row(y), dib->Row(y), width);
         }
         return dib;
     }

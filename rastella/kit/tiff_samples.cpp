@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rastella/kit/tiff_samples.h"
 
+#include "rastella/kit/pixel_access.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -127,8 +129,7 @@ std::unique_ptr<CDibSection> DecodeTiffSamples(TIFF* tif, const CTiffSampleLayou
             if (layout.nAlpha >= 0) {
                 const int a = rows.Scaled(y, x, layout.nAlpha);
                 for (int& c : bgr)
-                    c = layout.bAssociatedAlpha ? std::min(255, c + 255 - a)
-                                                : (c * a + 255 * (255 - a) + 127) / 255;
+                    c = layout.bAssociatedAlpha ? std::min(255, c + 255 - a) : OverWhite(c, a);
             }
             for (int c = 0; c < 3; ++c)
                 out[3 * x + c] = static_cast<std::uint8_t>(std::clamp(bgr[c], 0, 255));

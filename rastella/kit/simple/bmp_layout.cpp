@@ -4,7 +4,6 @@
 #include "rastella/kit/simple/pixel_helpers.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace {
 constexpr std::uint64_t kFileHeaderBytes = 14;
@@ -19,20 +18,6 @@ constexpr std::uint32_t kCompressionAlphaBitfields = 6;
 
 bool IsWindowsInfoHeader(std::uint32_t size) {
     return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
-}
-
-bool MakeChannel(std::uint32_t mask, CBmpChannel& channel) {
-    channel = CBmpChannel{};
-    if (mask == 0)
-        return true;
-    const int shift = std::countr_zero(mask);
-    const std::uint32_t bits = mask >> shift;
-    if ((bits & (bits + 1)) != 0)
-        return false; // a channel must be one run of bits
-    channel.nMask = mask;
-    channel.nShift = shift;
-    channel.nBits = std::popcount(bits);
-    return true;
 }
 
 bool ReadMasks(CByteView head, std::uint32_t headerSize, std::uint32_t compression,
@@ -60,8 +45,8 @@ bool ReadMasks(CByteView head, std::uint32_t headerSize, std::uint32_t compressi
         return false;
     if (layout.nBitsPerPixel == 16 && ((red | green | blue | alpha) >> 16) != 0)
         return false;
-    return MakeChannel(red, layout.red) && MakeChannel(green, layout.green) &&
-           MakeChannel(blue, layout.blue) && MakeChannel(alpha, layout.alpha);
+    return MakeMaskedChannel(red, layout.red) && MakeMaskedChannel(green, layout.green) &&
+           MakeMaskedChannel(blue, layout.blue) && MakeMaskedChannel(alpha, layout.alpha);
 }
 
 bool ChooseCoding(std::uint32_t compression, bool os2, CBmpLayout& layout) {

@@ -4,6 +4,7 @@
 // headers) reduced to what decoding needs.
 
 #include "platform/win_types.h"
+#include "rastella/kit/pixel_access.h"
 #include "rastella/kit/simple/byte_reader.h"
 
 #include <cstdint>
@@ -11,31 +12,14 @@
 
 enum class EBmpCoding { Plain, Rle8, Rle4, Rle24, Masks };
 
-// One colour channel of a 16 or 32 bit pixel, scaled to 8 bits.
-struct CBmpChannel {
-    std::uint32_t nMask = 0;
-    int nShift = 0;
-    int nBits = 0;
-
-    std::uint8_t Extract(std::uint32_t pixel) const {
-        const std::uint64_t value = (pixel & nMask) >> nShift;
-        if (nBits == 8)
-            return static_cast<std::uint8_t>(value);
-        if (nBits == 0)
-            return 0;
-        const std::uint64_t top = (std::uint64_t{1} << nBits) - 1;
-        return static_cast<std::uint8_t>((value * 255 + top / 2) / top);
-    }
-};
-
 struct CBmpLayout {
     int nWidth = 0;
     int nHeight = 0;
     bool bTopDown = false;
     int nBitsPerPixel = 0; // as stored: 1, 2, 4, 8, 16, 24 or 32
     EBmpCoding coding = EBmpCoding::Plain;
-    CBmpChannel red, green, blue, alpha; // 16 and 32 bit pixels
-    std::vector<RGBQUAD> arrPalette;     // the file's colours (1 to 8 bit pixels)
+    CMaskedChannel red, green, blue, alpha; // 16 and 32 bit pixels
+    std::vector<RGBQUAD> arrPalette;        // the file's colours (1 to 8 bit pixels)
     std::uint64_t nPixelOffset = 0;
 
     bool HasAlpha() const { return alpha.nMask != 0; }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rastella/kit/simple/bmp_rle.h"
 
+#include "rastella/kit/pixel_access.h"
 #include "rastella/kit/simple/pixel_helpers.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ class CRlePainter {
             std::memcpy(row + static_cast<std::size_t>(x) * 3, value, 3);
             break;
         case 4:
-            PutNibble(row, x, (i & 1) ? (value[0] & 0x0F) : (value[0] >> 4));
+            SetPaletteIndex(row, x, 4, (i & 1) ? (value[0] & 0x0F) : (value[0] >> 4));
             break;
         default:
             row[x] = value[0];

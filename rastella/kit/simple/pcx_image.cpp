@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rastella/kit/simple/pcx_image.h"
 
+#include "rastella/kit/pixel_access.h"
 #include "rastella/kit/simple/pixel_helpers.h"
 
 #include <algorithm>
@@ -109,10 +110,6 @@ std::vector<RGBQUAD> PaletteFor(const CPcxLayout& layout, CByteView bytes, std::
     return HeaderPalette(bytes);
 }
 
-int Bit(const std::uint8_t* line, int x) {
-    return (line[x >> 3] >> (7 - (x & 7))) & 1;
-}
-
 void ConvertLine(const CPcxLayout& layout, const std::uint8_t* line, bool alpha,
                  std::uint8_t* dst) {
     const std::size_t plane = static_cast<std::size_t>(layout.nBytesPerLine);
@@ -120,14 +117,13 @@ void ConvertLine(const CPcxLayout& layout, const std::uint8_t* line, bool alpha,
     if (layout.nPlanes == 1 && layout.nBitsPerPlane != 2) {
         std::memcpy(dst, line, (static_cast<std::size_t>(width) * layout.nBitsPerPlane + 7) / 8);
     } else if (layout.nBitsPerPlane == 2) {
-        for (int x = 0; x < width; ++x)
-            PutNibble(dst, x, (line[x >> 2] >> (6 - 2 * (x & 3))) & 3);
+        Widen2To4(line, dst, width);
     } else if (layout.nBitsPerPlane == 1) {
         for (int x = 0; x < width; ++x) {
             int index = 0;
             for (int p = 0; p < layout.nPlanes; ++p)
-                index |= Bit(line + p * plane, x) << p;
-            PutNibble(dst, x, static_cast<std::uint8_t>(index));
+                index |= PaletteIndexAt(line + p * plane, x, 1) << p;
+            SetPaletteIndex(dst, x, 4, index);
         }
     } else {
         for (int x = 0; x < width; ++x, dst += 3) {

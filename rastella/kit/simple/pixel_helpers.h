@@ -12,20 +12,8 @@
 // the kit's pixel limit and no more bytes than CreateDibSection accepts.
 bool FitsInDib(std::int64_t width, std::int64_t height, int bitsPerPixel);
 
-// Colour c seen through alpha a over a white background.
-inline std::uint8_t OverWhite(std::uint8_t c, std::uint8_t a) {
-    return static_cast<std::uint8_t>((c * a + 255 * (255 - a) + 127) / 255);
-}
-
 inline RGBQUAD MakeRgbQuad(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     return RGBQUAD{blue, green, red, 0};
-}
-
-// Stores a palette index at column x of a 4-bit row (high nibble first).
-inline void PutNibble(std::uint8_t* row, int x, std::uint8_t index) {
-    std::uint8_t& byte = row[x >> 1];
-    byte = (x & 1) ? static_cast<std::uint8_t>((byte & 0xF0) | (index & 0x0F))
-                   : static_cast<std::uint8_t>((byte & 0x0F) | (index << 4));
 }
 
 // A DIB whose palette has all 2^bits entries: the file's colours first, black after them, so

@@ -2,6 +2,7 @@
 // BMP reader: Windows and OS/2 bitmaps of 1 to 32 bits, plain, masked or run-length coded.
 // Files named .rle are BMPs too and arrive here by their first bytes.
 #include "rastella/kit/codec_reader.h"
+#include "rastella/kit/pixel_access.h"
 #include "rastella/kit/simple/bmp_layout.h"
 #include "rastella/kit/simple/bmp_rle.h"
 #include "rastella/kit/simple/byte_reader.h"
@@ -16,12 +17,10 @@ void CopyPlainRows(CByteView data, const CBmpLayout& layout, CDibSection& dib) {
     for (int r = 0; r < layout.nHeight; ++r) {
         const std::uint8_t* src = data.Data() + static_cast<std::size_t>(r) * rowBytes;
         std::uint8_t* dst = dib.Row(layout.bTopDown ? r : layout.nHeight - 1 - r);
-        if (layout.nBitsPerPixel != 2) {
+        if (layout.nBitsPerPixel == 2)
+            Widen2To4(src, dst, layout.nWidth);
+        else
             std::memcpy(dst, src, pixelBytes);
-            continue;
-        }
-        for (int x = 0; x < layout.nWidth; ++x)
-            PutNibble(dst, x, (src[x >> 2] >> (6 - 2 * (x & 3))) & 3);
     }
 }
 

@@ -2,6 +2,7 @@
 // TGA reader: colour-mapped, true-colour and grey pictures, plain or run-length coded. The format
 // has no signature, so a file is taken for TGA only by its name and a sane header.
 #include "rastella/kit/codec_reader.h"
+#include "rastella/kit/pixel_access.h"
 #include "rastella/kit/simple/byte_reader.h"
 #include "rastella/kit/simple/pixel_helpers.h"
 #include "rastella/kit/simple/tga_layout.h"
