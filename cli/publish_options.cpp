@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/publish_options.h"
 
+#include "engine/url_encode.h"
+
 #include <charconv>
 #include <climits>
 #include <functional>
@@ -19,16 +21,6 @@ bool ParseNumber(std::string_view text, int& value, int lo, int hi) {
     return true;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 bool ParseColor(const std::string& text, COLORREF& color) {
@@ -36,7 +28,7 @@ bool ParseColor(const std::string& text, COLORREF& color) {
         return false;
     int channel[3];
     for (int k = 0; k < 3; ++k) {
-        int high = HexDigit(text[1 + 2 * k]), low = HexDigit(text[2 + 2 * k]);
+        int high = HexDigitValue(text[1 + 2 * k]), low = HexDigitValue(text[2 + 2 * k]);
         if (high < 0 || low < 0)
             return false;
         channel[k] = high * 16 + low;

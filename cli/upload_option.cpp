@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/upload_option.h"
 
+#include "engine/url_encode.h"
+#include "platform/fs_files.h"
 #include "skyferry/core/ftp_address.h"
 #include "skyferry/core/transfer.h"
 #include "skyferry/core/wipe.h"
-
-#include "platform/fs_files.h"
 
 #include <cstdlib>
 #include <sstream>
@@ -14,16 +14,6 @@ namespace {
 
 constexpr char kOption[] = "--upload";
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool PercentDecode(const std::string& text, std::string& out) {
     out.clear();
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -31,8 +21,8 @@ bool PercentDecode(const std::string& text, std::string& out) {
             out += text[i];
             continue;
         }
-        const int high = i + 2 < text.size() ? HexValue(text[i + 1]) : -1;
-        const int low = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
+        const int high = i + 2 < text.size() ? HexDigitValue(text[i + 1]) : -1;
+        const int low = i + 2 < text.size() ? HexDigitValue(text[i + 2]) : -1;
         if (high < 0 || low < 0)
             return false;
         out += static_cast<char>(high * 16 + low);

@@ -9,3 +9,6 @@
 // controls, blank, " # % & ' : < > ? \ ^ ` { | }, DEL and every non-ASCII byte. Plain names
 // (letters, digits, "_", "-", ".", and the brackets of numbered names) come out unchanged.
 std::string EncodeUrlName(std::string_view name);
+
+// The value of one hexadecimal digit of either case; -1 for any other character.
+int HexDigitValue(char c);
