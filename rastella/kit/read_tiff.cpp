@@ -10,6 +10,7 @@
 
 #include "platform/fs_files.h"
 #include "rastella/kit/simple/byte_reader.h"
+#include "rastella/kit/zeroed_buffer.h"
 
 #include <unistd.h>
 
@@ -250,9 +251,8 @@ std::unique_ptr<CDibSection> DecodeRgba(TIFF* tif, const CTiffPage& page) {
     std::unique_ptr<CDibSection> dib = CreateDibSection(width, height, 24);
     if (!dib)
         return nullptr;
-    // Left uninitialised: what a short file never fills is never touched.
-    std::unique_ptr<std::uint32_t[]> raster(
-        new (std::nothrow) std::uint32_t[static_cast<std::size_t>(width) * height]);
+    const ZeroedBuffer<std::uint32_t> raster =
+        AllocateZeroed<std::uint32_t>(static_cast<std::size_t>(width) * height);
     if (!raster)
         return nullptr;
     TIFFRGBAImage image;

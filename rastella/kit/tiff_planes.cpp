@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rastella/kit/tiff_planes.h"
 
+#include "rastella/kit/zeroed_buffer.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
 
 namespace {
-// A strip or tile buffer left uninitialised: a file far shorter than its header claims never
-// touches (and so never costs) most of it.
-std::unique_ptr<std::uint8_t[]> Buffer(tmsize_t size) {
-    return std::unique_ptr<std::uint8_t[]>(new (std::nothrow)
-                                               std::uint8_t[static_cast<std::size_t>(size)]);
+ZeroedBuffer<std::uint8_t> Buffer(tmsize_t size) {
+    return AllocateZeroed<std::uint8_t>(static_cast<std::size_t>(size));
 }
 
 bool ReadTiles(TIFF* tif, const CTiffGeometry& g,
@@ -28,7 +27,7 @@ bool ReadTiles(TIFF* tif, const CTiffGeometry& g,
         static_cast<std::uint64_t>(tileRow) * tileHeight > static_cast<std::uint64_t>(tileSize))
         return false;
     const std::size_t rowBytes = g.RowBytes();
-    const std::unique_ptr<std::uint8_t[]> tile = Buffer(tileSize);
+    const ZeroedBuffer<std::uint8_t> tile = Buffer(tileSize);
     if (!tile)
         return false;
     for (int plane = 0; plane < g.nPlanes; ++plane)
@@ -57,7 +56,7 @@ bool ReadStrips(TIFF* tif, const CTiffGeometry& g,
     const std::size_t rowBytes = g.RowBytes();
     if (stripSize <= 0 || static_cast<std::uint64_t>(stripSize) < rowBytes)
         return false;
-    const std::unique_ptr<std::uint8_t[]> strip = Buffer(stripSize);
+    const ZeroedBuffer<std::uint8_t> strip = Buffer(stripSize);
     if (!strip)
         return false;
     for (int plane = 0; plane < g.nPlanes; ++plane)

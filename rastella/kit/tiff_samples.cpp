@@ -2,10 +2,12 @@
 #include "rastella/kit/tiff_samples.h"
 
 #include "rastella/kit/pixel_access.h"
+#include "rastella/kit/zeroed_buffer.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace {
 constexpr std::size_t kMaxSampleBytes = std::size_t{1} << 30;
@@ -32,10 +34,12 @@ class CSampleRows {
     explicit CSampleRows(const CTiffSampleLayout& layout)
         : m_layout(layout), m_nMax((1u << layout.geometry.nBits) - 1),
           m_arrPlanes(static_cast<std::size_t>(layout.geometry.nPlanes)) {
-        // Uninitialised: every row is read before it is used, and a file far shorter than its
-        // header claims fails before it has touched (and so cost) most of the memory.
-        for (std::unique_ptr<std::uint8_t[]>& plane : m_arrPlanes)
-            plane.reset(new std::uint8_t[layout.geometry.RowBytes() * layout.geometry.nHeight]);
+        for (ZeroedBuffer<std::uint8_t>& plane : m_arrPlanes) {
+            plane =
+                AllocateZeroed<std::uint8_t>(layout.geometry.RowBytes() * layout.geometry.nHeight);
+            if (!plane)
+                throw std::bad_alloc();
+        }
     }
 
     std::uint8_t* Row(int plane, std::uint32_t y) {
@@ -62,7 +66,7 @@ class CSampleRows {
   private:
     const CTiffSampleLayout& m_layout;
     std::uint32_t m_nMax;
-    std::vector<std::unique_ptr<std::uint8_t[]>> m_arrPlanes;
+    std::vector<ZeroedBuffer<std::uint8_t>> m_arrPlanes;
 };
 
 // Blue, green, red of one pixel, before alpha.

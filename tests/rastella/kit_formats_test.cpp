@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 // The image's current page at its own size, as 24 bits.
@@ -194,3 +195,19 @@ TEST(GifFrames, ComposeWithDisposalAndTransparencyLikeABrowser) {
     ImgClose(image);
 }
 } // namespace
+
+// What a damaged file leaves unfilled reads as zero, never as memory the process held before:
+// the same file decodes to the same pixels whatever the heap held.
+TEST(DamagedTiff, UnfilledSamplesNeverShowEarlierMemory) {
+    const std::string file = "tiff/pillow/crash-0da013a13571cc8eb457a39fee8db18f8a3c7127.tif";
+    auto decodeAfter = [&](unsigned char pattern) {
+        // Freed blocks of every size full of the pattern, for the decoder's buffers to reuse.
+        for (std::size_t size = 64; size <= (1u << 20); size *= 2)
+            std::vector<unsigned char>(size, pattern);
+        return RenderFile(file);
+    };
+    const std::unique_ptr<CTestCanvas> first = decodeAfter(0x55);
+    const std::unique_ptr<CTestCanvas> second = decodeAfter(0xAA);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->Surface().bits, second->Surface().bits);
+}
