@@ -3,6 +3,8 @@
 
 #include "platform/fs_paths.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 
@@ -42,7 +44,13 @@ CImageSize ThumbDoubleSizeFor(int width, int height, int boxWidth, int boxHeight
 CImageSize ScreenSizeFor(int width, int height) {
     if (width <= kScreenEdge && height <= kScreenEdge)
         return {0, 0, false};
-    return Fit(width, height, kScreenEdge, kScreenEdge);
+    // In whole numbers, so that the long edge is the screen's exactly.
+    const auto scaled = [](int side, int longSide) {
+        return std::max(1, static_cast<int>(std::int64_t{side} * kScreenEdge / longSide));
+    };
+    if (width >= height)
+        return {kScreenEdge, scaled(height, width), true};
+    return {scaled(width, height), kScreenEdge, true};
 }
 
 CConversionPlan::CConversionPlan(const CAlbumateSettings& settings,
