@@ -8,6 +8,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev libimagequant-dev zlib1g-dev
   libcurl4-openssl-dev qt6-base-dev fonts-dejavu-core
+  libexif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pil libtiff-tools libjpeg-turbo-progs ghostscript
   python3-pyftpdlib vsftpd openssl
