@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Loads one picture page of each published gallery in the installed chromium, served over
-// HTTP from this process, on a phone (390x844 at 3x) and a desktop (1366x900 at 1x), and
-// prints the bytes the server sent for each load: the page with everything it pulled in until
-// the network went quiet.
+// Loads every picture page of each published gallery in the installed chromium, served over
+// HTTP from this process, on a phone (390x844 at 3x) and a desktop (1366x900 at 1x), each in a
+// fresh context, and prints the bytes the server sent: up to the load event, and up to the
+// network going quiet (what the page fetched afterwards, such as neighbours preloaded); the
+// mean per page over the gallery.
 //
-//   node page_weight.mjs GALLERIES_DIR LABEL:STYLE:PAGE ...
-// Each LABEL:STYLE:PAGE names GALLERIES_DIR/LABEL/STYLE/sources/PAGE.
+//   node page_weight.mjs GALLERIES_DIR LABEL:STYLE:STEM:COUNT ...   (PAGE_WEIGHT_LIST=1: every file)
+// Each LABEL:STYLE:STEM:COUNT names GALLERIES_DIR/LABEL/STYLE/sources/STEM1.htm ... STEMCOUNT.htm.
 import { createRequire } from "node:module";
 import fs from "node:fs";
 import http from "node:http";
@@ -32,6 +33,8 @@ const server = http.createServer((request, response) => {
   }
   const body = fs.readFileSync(file);
   sent += body.length;
+  if (process.env.PAGE_WEIGHT_LIST)
+    console.log(`  ${relative} ${body.length}`);
   response.writeHead(200, { "Content-Type": TYPES[path.extname(file).toLowerCase()] || "application/octet-stream",
     "Cache-Control": "no-store" }).end(body);
 });
@@ -40,18 +43,25 @@ const base = `http://127.0.0.1:${server.address().port}`;
 
 const browser = await chromium.launch({ executablePath: process.env.GALVISTA_CHROMIUM || "/usr/bin/chromium" });
 try {
+  console.log("gallery style    viewport     mean bytes at load   mean bytes at idle");
   for (const load of loads) {
-    const [label, style, page] = load.split(":");
-    const row = [label.padEnd(7), style.padEnd(8), page.padEnd(16)];
+    const [label, style, stem, count] = load.split(":");
     for (const v of VIEWPORTS) {
-      const context = await browser.newContext({ ...v, name: undefined });
-      const tab = await context.newPage();
-      sent = 0;
-      await tab.goto(`${base}/${label}/${style}/sources/${page}`, { waitUntil: "networkidle" });
-      row.push(`${v.name} ${String(sent).padStart(10)} B`);
-      await context.close();
+      let atLoad = 0;
+      let atIdle = 0;
+      for (let k = 1; k <= Number(count); ++k) {
+        const context = await browser.newContext({ ...v, name: undefined });
+        const tab = await context.newPage();
+        sent = 0;
+        await tab.goto(`${base}/${label}/${style}/sources/${stem}${k}.htm`, { waitUntil: "load" });
+        atLoad += sent;
+        await tab.waitForLoadState("networkidle");
+        atIdle += sent;
+        await context.close();
+      }
+      const mean = (n) => String(Math.round(n / Number(count))).padStart(18);
+      console.log(`${label.padEnd(7)} ${style.padEnd(8)} ${v.name.padEnd(12)} ${mean(atLoad)} ${mean(atIdle)}`);
     }
-    console.log(row.join("  "));
   }
 } finally {
   await browser.close();

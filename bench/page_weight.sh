@@ -3,10 +3,10 @@
 # Bytes loaded by a picture page, before and after the styles learnt screen-size copies: the
 # large photos of the corpus are published with the wizard's default limits (thumbnails within
 # 100x100, no limit on the full-size copy, JPEG quality 75) with each shipped style as it was at
-# BEFORE_REF and as it is in this tree, and the second picture page of each gallery is loaded in
+# BEFORE_REF and as it is in this tree, and every picture page of each gallery is loaded in
 # chromium at 390x844 @3x and 1366x900 @1x (bench/page_weight.mjs).
 #
-#   bench/page_weight.sh [BUILD_DIR] [BEFORE_REF]
+#   bench/page_weight.sh [BUILD_DIR] [BEFORE_REF]   (PAGE_WEIGHT_LIST=1: every file loaded)
 #   (defaults: build, 26c7404, the last commit before the work; needs node, chromium and
 #   npm ci --prefix tests/browser)
 set -euo pipefail
@@ -27,15 +27,17 @@ find "$photos" -maxdepth 1 -type f \( -iname '*.jpg' -o -iname '*.jpeg' \) -exec
 git -C "$root" archive "$before" styles | tar -x -C "$work/styles-before" --strip-components=1
 cp -r "$root"/styles/'###'* "$work/styles-after/"
 
-declare -A picture=([Classic]=imagepage2.htm [Frames]=imagepage2.htm [Slides]=largepage2.htm)
+declare -A picture=([Classic]=imagepage [Frames]=imagepage [Slides]=largepage)
+count="$(find "$work/src" -maxdepth 1 -type l | wc -l)"
 loads=()
 for label in before after; do
     for style in Classic Frames Slides; do
         "$publish" --source "$work/src" --dest "$work/galleries/$label/$style" \
             --style "$work/styles-$label/###$style" --thumb 100x100 --quality 75 \
-            --title "Photos" --name "Photos" >/dev/null
-        loads+=("$label:$style:${picture[$style]}")
+            --title "Photos" --name "Photos" >/dev/null 2>"$work/log" ||
+            { cat "$work/log" >&2; exit 1; }
+        loads+=("$label:$style:${picture[$style]}:$count")
     done
 done
-echo "$(ls "$work/src" | wc -l) photos, $(du -sh "$photos" | cut -f1) of sources"
+echo "$count photos, $(du -shL "$work/src" | cut -f1) of sources"
 node "$root/bench/page_weight.mjs" "$work/galleries" "${loads[@]}"
