@@ -12,6 +12,9 @@ std::string SizeText(bool known, int size) {
     return known ? std::to_string(size) : std::string();
 }
 
+// A cell without a picture shows the one-pixel empty picture.
+constexpr char kEmptyPictureSize[] = "1";
+
 } // namespace
 
 void PrimeLayoutTags(const CPageText& text, std::initializer_list<std::string_view> tags) {
@@ -69,10 +72,13 @@ void CAlbumateEngine::FillPictureWords(CPageText& page, const IMAGEENTRY* entry)
         if (FindTag(page, word, 0) >= 0)
             ReplaceFirst(page, word, value());
     };
-    fill("PHOTOWIDTH", [&] { return SizeText(known, facts.m_nPhotoWidth); });
-    fill("PHOTOHEIGHT", [&] { return SizeText(known, facts.m_nPhotoHeight); });
-    fill("THUMBWIDTH", [&] { return SizeText(known, facts.m_nThumbWidth); });
-    fill("THUMBHEIGHT", [&] { return SizeText(known, facts.m_nThumbHeight); });
+    const auto size = [&](int value) {
+        return entry ? SizeText(known, value) : std::string(kEmptyPictureSize);
+    };
+    fill("PHOTOWIDTH", [&] { return size(facts.m_nPhotoWidth); });
+    fill("PHOTOHEIGHT", [&] { return size(facts.m_nPhotoHeight); });
+    fill("THUMBWIDTH", [&] { return size(facts.m_nThumbWidth); });
+    fill("THUMBHEIGHT", [&] { return size(facts.m_nThumbHeight); });
     fill(g_strThumbDoubleWord, [&] {
         if (!entry)
             return std::string(g_strEmptyPicture);
@@ -85,10 +91,9 @@ void CAlbumateEngine::FillPictureWords(CPageText& page, const IMAGEENTRY* entry)
         return EncodeUrlName(screen ? facts.m_strScreenCopy
                                     : EntryPictureName(*entry, m_settings.m_nJpegQuality));
     });
-    fill("SCREENWIDTH",
-         [&] { return SizeText(known, screen ? facts.m_nScreenWidth : facts.m_nPhotoWidth); });
+    fill("SCREENWIDTH", [&] { return size(screen ? facts.m_nScreenWidth : facts.m_nPhotoWidth); });
     fill("SCREENHEIGHT",
-         [&] { return SizeText(known, screen ? facts.m_nScreenHeight : facts.m_nPhotoHeight); });
+         [&] { return size(screen ? facts.m_nScreenHeight : facts.m_nPhotoHeight); });
     fill(g_strDateTakenWord, [&] { return EscapeHtml(facts.m_strDateTaken); });
     fill(g_strCameraModelWord, [&] { return CameraTextForPage(facts.m_strCamera); });
 }

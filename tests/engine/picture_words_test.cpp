@@ -18,7 +18,8 @@ const char kImg1[] = "3000 2000 100 67 thn_img1_2x.jpg thn_img1_screen.jpg 2048 
                      "2024-07-14 18:05 Canon E&#79;&#83; 5D";
 const char kImg2[] = "800 600 100 75 thn_img2.jpg img2.jpg 800 600  ";
 const char kImg3[] = "    thn_img3.jpg img3.jpg    ";
-const char kNoImage[] = "    empty.gif empty.gif    ";
+// Without a picture the sizes are those of the one-pixel empty picture.
+const char kNoImage[] = "1 1 1 1 empty.gif empty.gif 1 1  ";
 
 class PictureWords : public CEngineTest {
   protected:
@@ -96,7 +97,7 @@ TEST_F(PictureWords, EveryStepFillsTheWordsOfItsOwnPicture) {
     }
 }
 
-TEST_F(PictureWords, AnEmptyListShowsNoSizesAndTheEmptyPicture) {
+TEST_F(PictureWords, AnEmptyListShowsTheEmptyPictureAtItsSize) {
     m_engine.m_arrImages.clear();
     Generate(kLayoutMainSmallLarge, 2, std::string("PICTURE ") + kWords);
     EXPECT_EQ(Page("largepage1.htm"), std::string("empty.gif ") + kNoImage);
