@@ -92,7 +92,8 @@ ERunResult CAlbumateEngine::RunPublication(const CStopRequest& stop) {
     try {
         StopPoint();
         ReportProgress(0, 100, kProgressStartingText);
-        AssignOutputNames(m_arrImages, m_settings.m_nJpegQuality);
+        m_styleWords = ScanStyleWords(m_settings.m_strStyleFolder);
+        AssignOutputNames(m_arrImages, m_settings.m_nJpegQuality, m_styleWords);
         // The style's files are copied after the conversion, so that a style file replaces a
         // converted image of the same name.
         ConvertImages();

@@ -15,6 +15,7 @@
 #include "engine/image_entry.h"
 #include "engine/page_text.h"
 #include "engine/stop_request.h"
+#include "engine/style_words.h"
 #include "platform/win_types.h"
 
 #include <cstddef>
@@ -108,6 +109,9 @@ class CAlbumateEngine {
     std::vector<std::string> m_arrSkippedFiles; // sources the last run could not open as pictures
     int m_nConversionThreads = 0;               // pictures converted at once; 0: one per core
     int m_nTemplatesUsed = 0;                   // templates the last run generated pages from
+    // The extra outputs and camera data the style's templates ask for; a run reads them from
+    // the style folder before it converts.
+    CStyleWords m_styleWords;
 
   private:
     // Thrown by StopPoint and caught by RunPublication, so that the steps and the layouts
@@ -139,13 +143,16 @@ class CAlbumateEngine {
 
     // The picture step of an image page (PICTURE, IMFILESIZE) and the thumbnail step of a
     // small page (THUMBNAIL, TOOLTIP) for image j. FillPicture returns the image's key, or
-    // an empty text when the page named no picture.
+    // an empty text when the page named no picture. Both fill the picture words too.
     std::string FillPicture(CPageText& page, int j);
     void FillThumbnail(CPageText& page, int j);
+    // The first of each picture word (sizes, extra outputs, camera data) of the entry; with
+    // no entry, sizes and texts are empty and the files are "empty.gif".
+    void FillPictureWords(CPageText& page, const IMAGEENTRY* entry);
 
     // Values derived from the image list and the settings.
     int ImageCount() const { return static_cast<int>(m_arrImages.size()); }
-    const IMAGEENTRY& Entry(int i) const; // at or beyond the count: the last entry
+    const IMAGEENTRY& Entry(int i) const;                  // at or beyond the count: the last entry
     std::string TooltipText(const std::string& key) const; // HTML-escaped
     std::string DescriptionText(const std::string& key) const;
     std::string FileSizeText(const std::string& pictureName) const;

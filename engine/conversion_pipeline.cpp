@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/conversion_pipeline.h"
 
+#include "engine/camera_data.h"
 #include "platform/fs_files.h"
+#include "platform/fs_paths.h"
 #include "platform/thread_budget.h"
 #include "rastella/core/color_depth.h"
 #include "rastella/core/image_basics.h"
@@ -40,6 +42,7 @@ struct CItemOutcome {
     bool m_bThumbConverted = false; // the thumbnail step set the quality to 75
     bool m_bUnreadable = false;     // the picture could not be opened or decoded
     std::vector<std::string> m_arrFailed;
+    CPictureFacts m_facts;
 };
 
 class CConversionRun {
@@ -109,6 +112,8 @@ class CConversionRun {
         NoteOpened(i, full && image);
         if (!image && !m_stop.Requested())
             outcome.m_bUnreadable = true;
+        if (image)
+            NoteSource(image, item, outcome.m_facts);
         // Every picture takes its turn, also one that holds nothing, so later ones never wait.
         const std::uint64_t cost = image ? Cost(item, image) : 0;
         m_budget.Take(i, cost);
@@ -117,6 +122,8 @@ class CConversionRun {
             if (image && full && !m_stop.Requested()) {
                 outcome.m_bFullOpened = true;
                 ConvertFullSize(i, std::exchange(image, nullptr), item, outcome);
+            } else if (image && !m_stop.Requested()) {
+                ConvertScreenCopy(i, image, item, outcome);
             }
             if (!m_stop.Requested() && !outcome.m_bUnreadable)
                 ConvertThumbnail(i, std::exchange(image, nullptr), item, outcome);
@@ -137,10 +144,33 @@ class CConversionRun {
             FullSizeFor(width, height, m_settings.m_nImageMaxWidth, m_settings.m_nImageMaxHeight);
         const CImageSize thumb = ThumbnailSizeFor(width, height, m_settings.m_nThumbMaxWidth,
                                                   m_settings.m_nThumbMaxHeight);
+        CExtraDraws extras;
+        if (!item.m_strScreenCopy.empty()) {
+            const CImageSize screen = ScreenSizeFor(full.m_nWidth, full.m_nHeight);
+            extras.m_screen = {screen.m_nWidth, screen.m_nHeight};
+        }
+        if (!item.m_strThumbDouble.empty()) {
+            const CImageSize twice = ThumbDoubleSizeFor(width, height, m_settings.m_nThumbMaxWidth,
+                                                        m_settings.m_nThumbMaxHeight);
+            extras.m_thumbDouble = {twice.m_nWidth, twice.m_nHeight};
+        }
         return PictureCost(width, height, StartsLikeJpeg(item.m_strSource),
                            m_plan.MakesFullSize() ? CDrawTarget{full.m_nWidth, full.m_nHeight}
                                                   : CDrawTarget{},
-                           {thumb.m_nWidth, thumb.m_nHeight});
+                           {thumb.m_nWidth, thumb.m_nHeight}, extras);
+    }
+
+    // The picture's own size stands for the full-size copy until one is written; the camera
+    // data is read when the style shows it.
+    void NoteSource(HIMAGE image, const CConversionPlan::CItem& item, CPictureFacts& facts) const {
+        facts.m_bKnown = true;
+        facts.m_nPhotoWidth = rastella::GetWidth(image);
+        facts.m_nPhotoHeight = rastella::GetHeight(image);
+        if (m_plan.ReadsCameraData()) {
+            CCameraData camera = ReadCameraData(item.m_strSource);
+            facts.m_strDateTaken = std::move(camera.m_strDateTaken);
+            facts.m_strCamera = std::move(camera.m_strCamera);
+        }
     }
 
     // Takes over the open image and closes it.
@@ -152,6 +182,8 @@ class CConversionRun {
                         m_settings.m_nImageMaxWidth, m_settings.m_nImageMaxHeight);
         if (size.m_bShrink)
             rastella::StretchImage(&image, size.m_nWidth, size.m_nHeight, 0, COLORONCOLOR, kNoFill);
+        outcome.m_facts.m_nPhotoWidth = rastella::GetWidth(image);
+        outcome.m_facts.m_nPhotoHeight = rastella::GetHeight(image);
         const int converted = quality > 0 ? rastella::ChangeColorDepth(&image, 24, 32)
                                           : rastella::ChangeColorDepth(&image, 8, 32);
         if (converted) {
@@ -159,9 +191,41 @@ class CConversionRun {
             if (quality > 0)
                 options.m_nQuality = quality;
             options.m_bCompress = quality > 0;
-            Save(i, image, item.m_strPicture, options, outcome);
+            // Drawn from the pixels the full-size copy was saved from.
+            if (Save(i, image, item.m_strPicture, options, outcome) && !m_stop.Requested())
+                ConvertScreenCopy(i, image, item, outcome);
         }
         rastella::DeleteImage(image);
+    }
+
+    // Writes the screen-size copy of the open image (the full-size copy, or the picture where
+    // no copy is made) when one is asked for and the image is larger than a screen; the image
+    // stays open.
+    void ConvertScreenCopy(int i, HIMAGE image, const CConversionPlan::CItem& item,
+                           CItemOutcome& outcome) {
+        if (item.m_strScreenCopy.empty())
+            return;
+        const CImageSize size =
+            ScreenSizeFor(rastella::GetWidth(image), rastella::GetHeight(image));
+        if (!size.m_bShrink)
+            return;
+        HIMAGE screen =
+            rastella::Clone(image, size.m_nWidth, size.m_nHeight, COLORONCOLOR, kNoFill);
+        const int quality = m_settings.m_nJpegQuality;
+        const int converted = screen && (quality > 0 ? rastella::ChangeColorDepth(&screen, 24, 32)
+                                                     : rastella::ChangeColorDepth(&screen, 8, 32));
+        if (converted) {
+            CSaveOptions options = m_base;
+            if (quality > 0)
+                options.m_nQuality = quality;
+            options.m_bCompress = quality > 0;
+            if (SaveExtra(i, screen, item.m_strScreenCopy, options, outcome)) {
+                outcome.m_facts.m_strScreenCopy = FileNamePart(item.m_strScreenCopy);
+                outcome.m_facts.m_nScreenWidth = size.m_nWidth;
+                outcome.m_facts.m_nScreenHeight = size.m_nHeight;
+            }
+        }
+        rastella::DeleteImage(screen);
     }
 
     // Converts the open image, or opens the picture again when there is none, and closes it.
@@ -175,20 +239,46 @@ class CConversionRun {
         }
         if (rastella::ChangeColorDepth(&image, 24, 32)) {
             outcome.m_bThumbConverted = true;
-            const CImageSize size =
-                ThumbnailSizeFor(rastella::GetWidth(image), rastella::GetHeight(image),
-                                 m_settings.m_nThumbMaxWidth, m_settings.m_nThumbMaxHeight);
-            rastella::StretchImage(&image, size.m_nWidth, size.m_nHeight, 0, COLORONCOLOR, kNoFill);
+            const int width = rastella::GetWidth(image);
+            const int height = rastella::GetHeight(image);
+            const CImageSize size = ThumbnailSizeFor(width, height, m_settings.m_nThumbMaxWidth,
+                                                     m_settings.m_nThumbMaxHeight);
             CSaveOptions options = m_base;
             options.m_nQuality = kThumbnailQuality;
             options.m_bCompress = ThumbnailCompress(i);
+            // The double first: the thumbnail is then drawn from the same decode.
+            ConvertThumbDouble(i, image, width, height, item, options, outcome);
+            rastella::StretchImage(&image, size.m_nWidth, size.m_nHeight, 0, COLORONCOLOR, kNoFill);
+            outcome.m_facts.m_nThumbWidth = rastella::GetWidth(image);
+            outcome.m_facts.m_nThumbHeight = rastella::GetHeight(image);
             Save(i, image, item.m_strThumbnail, options, outcome);
         }
         rastella::DeleteImage(image);
     }
 
-    void Save(int i, HIMAGE& image, const std::string& path, CSaveOptions options,
-              CItemOutcome& outcome) {
+    void ConvertThumbDouble(int i, HIMAGE image, int width, int height,
+                            const CConversionPlan::CItem& item, const CSaveOptions& options,
+                            CItemOutcome& outcome) {
+        if (item.m_strThumbDouble.empty() || m_stop.Requested())
+            return;
+        const CImageSize size = ThumbDoubleSizeFor(width, height, m_settings.m_nThumbMaxWidth,
+                                                   m_settings.m_nThumbMaxHeight);
+        if (size.m_nWidth <= 0)
+            return;
+        HIMAGE twice = rastella::Clone(image, size.m_nWidth, size.m_nHeight, COLORONCOLOR, kNoFill);
+        if (twice && SaveExtra(i, twice, item.m_strThumbDouble, options, outcome))
+            outcome.m_facts.m_strThumbDouble = FileNamePart(item.m_strThumbDouble);
+        rastella::DeleteImage(twice);
+    }
+
+    // An extra output never takes the pending page append; true when the file was written.
+    bool SaveExtra(int i, HIMAGE& image, const std::string& path, CSaveOptions options,
+                   CItemOutcome& outcome) {
+        return Save(i, image, path, options, outcome, false);
+    }
+
+    bool Save(int i, HIMAGE& image, const std::string& path, CSaveOptions options,
+              CItemOutcome& outcome, bool takesAppend = true) {
         WaitForEarlierWriters(i);
         // The pixels are read before the save and the stop looked at between, so that a stop
         // made while a large picture is read is seen before its save starts. Looked at after
@@ -196,15 +286,17 @@ class CConversionRun {
         // may differ from a one-by-one run's, and such a picture is never saved.
         const bool loaded = LoadImageIntoMemory(&image) != 0;
         if (m_stop.Requested())
-            return;
-        options.m_bAppend = TakeAppend();
+            return false;
+        options.m_bAppend = takesAppend ? TakeAppend() : false;
         if (!loaded) {
             outcome.m_bUnreadable = true;
-            return;
+            return false;
         }
-        if (!m_created.Write(
-                path, [&] { return rastella::SaveImage(image, path.c_str(), options) != 0; }))
-            outcome.m_arrFailed.push_back(path);
+        if (m_created.Write(path,
+                            [&] { return rastella::SaveImage(image, path.c_str(), options) != 0; }))
+            return true;
+        outcome.m_arrFailed.push_back(path);
+        return false;
     }
 
     // A pending append goes with the first save of the run (one worker serves it, so that is
@@ -292,6 +384,8 @@ CConversionResult ConvertPictures(const CConversionPlan& plan, const CAlbumateSe
     CConversionResult result;
     for (int i = 0; i < plan.Count(); ++i) {
         const CItemOutcome& outcome = run.Outcome(i);
+        // Nothing is known of a picture that could not be read.
+        result.m_arrFacts.push_back(outcome.m_bUnreadable ? CPictureFacts{} : outcome.m_facts);
         if (outcome.m_bUnreadable)
             result.m_arrSkippedFiles.push_back(plan.Item(i).m_strSource);
         for (const std::string& path : outcome.m_arrFailed)

@@ -10,6 +10,7 @@
 #include "engine/conversion_plan.h"
 #include "engine/created_files.h"
 #include "engine/decode_budget.h"
+#include "engine/picture_facts.h"
 #include "engine/stop_request.h"
 
 #include <cstdint>
@@ -20,14 +21,16 @@
 struct CConversionResult {
     std::vector<std::string> m_arrFailedFiles;  // outputs that could not be written, image order
     std::vector<std::string> m_arrSkippedFiles; // sources that could not be read as pictures
+    std::vector<CPictureFacts> m_arrFacts;      // per item of the plan
 };
 
-// Converts every item of the plan on up to `workers` workers: the calling thread and lent
-// threads that are idle (one thread budget for the process). A pending page append (APPEND
-// set) belongs to the first save of the run, so it is served by one worker. Pictures whose
-// estimated memory would together pass `budgetBytes` are not converted at the same time.
-// `reportDone(i)` is called on the calling thread once per image, in image order, once image
-// i and all before it are done. Once `stop` is requested no further picture is taken and
+// Converts every item of the plan, with the extra outputs it names (a screen-size copy from the
+// full-size pixels, a double-density thumbnail from the thumbnail's decode), on up to `workers`
+// workers: the calling thread and lent threads that are idle (one thread budget for the process). A
+// pending page append (APPEND set) belongs to the first save of the run, so it is served by one
+// worker. Pictures whose estimated memory would together pass `budgetBytes` are not converted at
+// the same time. `reportDone(i)` is called on the calling thread once per image, in image order,
+// once image i and all before it are done. Once `stop` is requested no further picture is taken and
 // nothing more is saved; pictures in hand are dropped at their next check (between reading
 // and saving), no report follows, and the call returns when every worker has ended. Each
 // file written where nothing was before is noted in `created`.

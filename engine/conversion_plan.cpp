@@ -3,6 +3,8 @@
 
 #include "platform/fs_paths.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 
@@ -31,19 +33,43 @@ CImageSize ThumbnailSizeFor(int width, int height, int boxWidth, int boxHeight) 
     return Fit(width, height, boxWidth, boxHeight);
 }
 
+CImageSize ThumbDoubleSizeFor(int width, int height, int boxWidth, int boxHeight) {
+    const CImageSize size = ThumbnailSizeFor(width, height, boxWidth * 2, boxHeight * 2);
+    if (size.m_nWidth <= 0 || size.m_nHeight <= 0 || size.m_nWidth > width ||
+        size.m_nHeight > height)
+        return {0, 0, false};
+    return size;
+}
+
+CImageSize ScreenSizeFor(int width, int height) {
+    if (width <= kScreenEdge && height <= kScreenEdge)
+        return {0, 0, false};
+    // In whole numbers, so that the long edge is the screen's exactly.
+    const auto scaled = [](int side, int longSide) {
+        return std::max(1, static_cast<int>(std::int64_t{side} * kScreenEdge / longSide));
+    };
+    if (width >= height)
+        return {kScreenEdge, scaled(height, width), true};
+    return {scaled(width, height), kScreenEdge, true};
+}
+
 CConversionPlan::CConversionPlan(const CAlbumateSettings& settings,
-                                 const std::vector<IMAGEENTRY>& images)
-    : m_bFullSize(settings.m_strPagesFolder != settings.m_strSourceFolder) {
+                                 const std::vector<IMAGEENTRY>& images, const CStyleWords& words)
+    : m_bFullSize(settings.m_strPagesFolder != settings.m_strSourceFolder),
+      m_bCameraData(words.m_bCameraData) {
+    const auto inPages = [&](const std::string& name) {
+        return name.empty() ? name : JoinPath(settings.m_strPagesFolder, name);
+    };
     std::map<std::string, int> lastWriter;
     for (const IMAGEENTRY& entry : images) {
         const int i = Count();
-        CItem item{
-            entry.m_strPath,
-            JoinPath(settings.m_strPagesFolder, EntryPictureName(entry, settings.m_nJpegQuality)),
-            JoinPath(settings.m_strPagesFolder, EntryThumbnailName(entry))};
+        CItem item{entry.m_strPath, inPages(EntryPictureName(entry, settings.m_nJpegQuality)),
+                   inPages(EntryThumbnailName(entry)), inPages(EntryThumbDoubleName(entry, words)),
+                   inPages(EntryScreenCopyName(entry, words, settings.m_nJpegQuality))};
         std::vector<int> predecessors;
-        for (const std::string* output : {&item.m_strPicture, &item.m_strThumbnail}) {
-            if (output == &item.m_strPicture && !m_bFullSize)
+        for (const std::string* output : {&item.m_strPicture, &item.m_strThumbnail,
+                                          &item.m_strThumbDouble, &item.m_strScreenCopy}) {
+            if ((output == &item.m_strPicture && !m_bFullSize) || output->empty())
                 continue;
             auto [at, fresh] = lastWriter.try_emplace(*output, i);
             if (!fresh) {

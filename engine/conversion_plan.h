@@ -20,6 +20,15 @@ struct CImageSize {
 CImageSize FullSizeFor(int width, int height, int maxWidth, int maxHeight);
 // The thumbnail: fitted to the box, small pictures enlarged; a box side of 0 gives size 0.
 CImageSize ThumbnailSizeFor(int width, int height, int boxWidth, int boxHeight);
+// The double-density thumbnail: fitted to the box of twice the size; size 0 when the picture
+// is too small to fill it without enlarging (the normal thumbnail serves then).
+CImageSize ThumbDoubleSizeFor(int width, int height, int boxWidth, int boxHeight);
+
+// The long edge of a screen-size copy.
+inline constexpr int kScreenEdge = 2048;
+// The screen-size copy of a full-size copy of width x height: size 0 when the copy is no
+// larger than a screen (the full-size copy serves then).
+CImageSize ScreenSizeFor(int width, int height);
 
 class CConversionPlan {
   public:
@@ -27,12 +36,18 @@ class CConversionPlan {
         std::string m_strSource;    // the file to open
         std::string m_strPicture;   // full-size copy in the pages folder
         std::string m_strThumbnail; // thumbnail in the pages folder
+        // The extra outputs in the pages folder; empty when not asked for.
+        std::string m_strThumbDouble;
+        std::string m_strScreenCopy;
     };
 
-    CConversionPlan(const CAlbumateSettings& settings, const std::vector<IMAGEENTRY>& images);
+    CConversionPlan(const CAlbumateSettings& settings, const std::vector<IMAGEENTRY>& images,
+                    const CStyleWords& words = {});
 
     // Full-size copies are made unless the pages folder is the source folder itself.
     bool MakesFullSize() const { return m_bFullSize; }
+    // The date taken and the camera are read from every source.
+    bool ReadsCameraData() const { return m_bCameraData; }
     int Count() const { return static_cast<int>(m_arrItems.size()); }
     const CItem& Item(int i) const { return m_arrItems[static_cast<std::size_t>(i)]; }
     // Earlier items that write a file this item writes too: their files must be written
@@ -44,6 +59,7 @@ class CConversionPlan {
 
   private:
     bool m_bFullSize;
+    bool m_bCameraData;
     std::vector<CItem> m_arrItems;
     std::vector<std::vector<int>> m_arrPredecessors;
 };

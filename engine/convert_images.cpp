@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The first phase of a run: a full-size copy and a thumbnail of every image, written into the
-// pages folder through the imaging library. A picture that cannot be read is skipped and noted.
+// The first phase of a run: a full-size copy and a thumbnail of every image (and the extra
+// outputs the style asks for), written into the pages folder through the imaging library. A picture
+// that cannot be read is skipped and noted.
 #include "engine/albumate_engine.h"
 
 #include "engine/conversion_pipeline.h"
@@ -12,7 +13,7 @@
 
 int CAlbumateEngine::ConvertImages() {
     const int count = ImageCount();
-    const CConversionPlan plan(m_settings, m_arrImages);
+    const CConversionPlan plan(m_settings, m_arrImages, m_styleWords);
     CProgressSteps progress(count);
     const int workers = std::min(
         count, m_nConversionThreads > 0 ? m_nConversionThreads
@@ -24,6 +25,9 @@ int CAlbumateEngine::ConvertImages() {
     for (const std::string& path : result.m_arrFailedFiles)
         NoteFailure(path);
     m_arrSkippedFiles = std::move(result.m_arrSkippedFiles);
+    for (int i = 0; i < count; ++i)
+        m_arrImages[static_cast<std::size_t>(i)].m_facts =
+            std::move(result.m_arrFacts[static_cast<std::size_t>(i)]);
     StopPoint();
     // The bar ends at 50 whatever the rounding; the text stays.
     ReportProgress(50, 0, progress.LastText());

@@ -13,6 +13,10 @@ std::uint64_t Pixels(std::uint64_t width, std::uint64_t height) {
     return width * height;
 }
 
+std::uint64_t Canvas(const CDrawTarget& target) {
+    return Pixels(std::max(target.m_nWidth, 0), std::max(target.m_nHeight, 0)) * kBytesPerPixel;
+}
+
 std::uint64_t ScaledSize(int size, int eighths) {
     return (static_cast<std::uint64_t>(size) * eighths + 7) / 8;
 }
@@ -42,10 +46,16 @@ std::uint64_t DrawCost(int width, int height, bool jpeg, const CDrawTarget& targ
 } // namespace
 
 std::uint64_t PictureCost(int width, int height, bool jpeg, const CDrawTarget& full,
-                          const CDrawTarget& thumbnail) {
+                          const CDrawTarget& thumbnail, const CExtraDraws& extras) {
     if (width <= 0 || height <= 0)
         return 0;
-    return std::max(DrawCost(width, height, jpeg, full), DrawCost(width, height, jpeg, thumbnail));
+    const bool thumbDouble =
+        extras.m_thumbDouble.m_nWidth > 0 && extras.m_thumbDouble.m_nHeight > 0;
+    const std::uint64_t fullPeak = DrawCost(width, height, jpeg, full) + Canvas(extras.m_screen);
+    const std::uint64_t thumbnailPeak =
+        thumbDouble ? DrawCost(width, height, jpeg, extras.m_thumbDouble) + Canvas(thumbnail)
+                    : DrawCost(width, height, jpeg, thumbnail);
+    return std::max(fullPeak, thumbnailPeak);
 }
 
 bool CDecodeBudget::Fits(int turn, std::uint64_t cost) const {

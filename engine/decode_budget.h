@@ -17,12 +17,21 @@ struct CDrawTarget {
     int m_nHeight = 0;
 };
 
+// The extra outputs of a picture; 0 x 0 for one that is not written. The screen-size copy is
+// drawn from the full-size pixels, the double-density thumbnail from the picture, and the
+// thumbnail then from the double's decode.
+struct CExtraDraws {
+    CDrawTarget m_screen;
+    CDrawTarget m_thumbDouble;
+};
+
 // What converting one picture of width x height holds at its peak: the pixels decoded for each
 // of its draws, at 4 bytes a pixel (a palette decode and its 24-bit copy together), and the
 // canvas the draw fills. A JPEG drawn smaller is decoded at the smallest eighth of its size
-// that still covers the target, but its decoder may hold coefficients of the full size.
+// that still covers the target, but its decoder may hold coefficients of the full size. An
+// extra output's canvas is held beside the draw it is made from.
 std::uint64_t PictureCost(int width, int height, bool jpeg, const CDrawTarget& full,
-                          const CDrawTarget& thumbnail);
+                          const CDrawTarget& thumbnail, const CExtraDraws& extras = {});
 
 // Pictures take their cost in turns 0, 1, 2 ... (their order in the run), each turn once, so
 // that no picture waits for memory a later one holds: a picture may wait for earlier ones to

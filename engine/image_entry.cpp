@@ -3,6 +3,8 @@
 
 #include "platform/fs_paths.h"
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 
@@ -10,9 +12,21 @@ namespace {
 
 constexpr std::string_view kThumbnailPrefix = "thn_";
 constexpr std::string_view kThumbnailExtension = ".jpg";
+constexpr std::string_view kThumbDoubleSuffix = "_2x";
+constexpr std::string_view kScreenCopySuffix = "_screen";
 
 std::string_view PictureExtension(int jpegQuality) {
     return jpegQuality > 0 ? ".jpg" : ".gif";
+}
+
+std::string ExtraName(std::string_view stem, std::string_view suffix, std::string_view extension) {
+    return std::string(kThumbnailPrefix) + std::string(stem) + std::string(suffix) +
+           std::string(extension);
+}
+
+std::array<const std::string*, 4> NamesOf(const IMAGEENTRY& entry) {
+    return {&entry.m_strPictureName, &entry.m_strThumbnailName, &entry.m_strThumbDoubleName,
+            &entry.m_strScreenCopyName};
 }
 
 } // namespace
@@ -36,7 +50,15 @@ std::string PictureName(std::string_view key, int jpegQuality) {
     return std::string(ImageBaseName(key)) + std::string(PictureExtension(jpegQuality));
 }
 
-void AssignOutputNames(std::vector<IMAGEENTRY>& images, int jpegQuality) {
+std::string ThumbDoubleName(std::string_view key) {
+    return ExtraName(ImageBaseName(key), kThumbDoubleSuffix, kThumbnailExtension);
+}
+
+std::string ScreenCopyName(std::string_view key, int jpegQuality) {
+    return ExtraName(ImageBaseName(key), kScreenCopySuffix, PictureExtension(jpegQuality));
+}
+
+void AssignOutputNames(std::vector<IMAGEENTRY>& images, int jpegQuality, const CStyleWords& words) {
     const std::string_view extension = PictureExtension(jpegQuality);
     std::set<std::string, std::less<>> taken;
     // The next number to try per base, so that many sources of one base stay linear.
@@ -49,13 +71,20 @@ void AssignOutputNames(std::vector<IMAGEENTRY>& images, int jpegQuality) {
             entry.m_strPictureName = stem + std::string(extension);
             entry.m_strThumbnailName =
                 std::string(kThumbnailPrefix) + stem + std::string(kThumbnailExtension);
-            if (!taken.contains(entry.m_strPictureName) &&
-                !taken.contains(entry.m_strThumbnailName))
+            entry.m_strThumbDoubleName =
+                words.m_bThumbDouble ? ExtraName(stem, kThumbDoubleSuffix, kThumbnailExtension)
+                                     : std::string();
+            entry.m_strScreenCopyName =
+                words.m_bScreenCopy ? ExtraName(stem, kScreenCopySuffix, extension) : std::string();
+            if (std::ranges::none_of(NamesOf(entry), [&](const std::string* name) {
+                    return !name->empty() && taken.contains(*name);
+                }))
                 break;
             stem = base + "[" + std::to_string(++number) + "]";
         }
-        taken.insert(entry.m_strPictureName);
-        taken.insert(entry.m_strThumbnailName);
+        for (const std::string* name : NamesOf(entry))
+            if (!name->empty())
+                taken.insert(*name);
     }
 }
 
@@ -67,4 +96,17 @@ std::string EntryPictureName(const IMAGEENTRY& entry, int jpegQuality) {
 std::string EntryThumbnailName(const IMAGEENTRY& entry) {
     return entry.m_strThumbnailName.empty() ? ThumbnailName(entry.m_strKey)
                                             : entry.m_strThumbnailName;
+}
+
+std::string EntryThumbDoubleName(const IMAGEENTRY& entry, const CStyleWords& words) {
+    if (!entry.m_strThumbnailName.empty())
+        return entry.m_strThumbDoubleName;
+    return words.m_bThumbDouble ? ThumbDoubleName(entry.m_strKey) : std::string();
+}
+
+std::string EntryScreenCopyName(const IMAGEENTRY& entry, const CStyleWords& words,
+                                int jpegQuality) {
+    if (!entry.m_strThumbnailName.empty())
+        return entry.m_strScreenCopyName;
+    return words.m_bScreenCopy ? ScreenCopyName(entry.m_strKey, jpegQuality) : std::string();
 }

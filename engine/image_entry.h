@@ -2,6 +2,9 @@
 #pragma once
 // One image of the publication, and the names the publication derives from it.
 
+#include "engine/picture_facts.h"
+#include "engine/style_words.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +16,10 @@ struct IMAGEENTRY {
     // (AssignOutputNames); empty until then.
     std::string m_strPictureName{};
     std::string m_strThumbnailName{};
+    // Its extra outputs, named only when the run's style asks for them.
+    std::string m_strThumbDoubleName{};
+    std::string m_strScreenCopyName{};
+    CPictureFacts m_facts{}; // filled by the conversion
 };
 
 // The file name part of an entry key (after its last "/").
@@ -27,14 +34,26 @@ std::string ThumbnailName(std::string_view key);
 // Base name + ".jpg" for a JPEG quality above 0, else + ".gif".
 std::string PictureName(std::string_view key, int jpegQuality);
 
-// Gives every entry its two output names, in list order, so that no two entries share a file
-// (full-size copies and thumbnails count as one set of names): "twin.jpg" and "TWIN.JPG", or
-// "pair.jpg" and "pair.png", would otherwise write one file and show one picture twice. An
-// entry keeps the names derived from its key where they are free, else takes base[k] in both
-// names (as "pair[1].jpg" and "thn_pair[1].jpg") with the smallest k that frees them.
-void AssignOutputNames(std::vector<IMAGEENTRY>& images, int jpegQuality);
+// The extra outputs carry the thumbnails' prefix too, the prefix the scan never takes as a
+// source: "thn_" + base name + "_2x.jpg" for the double-density thumbnail, "thn_" + base name +
+// "_screen" + the full-size copy's extension for the screen-size copy.
+std::string ThumbDoubleName(std::string_view key);
+std::string ScreenCopyName(std::string_view key, int jpegQuality);
+
+// Gives every entry its output names, in list order, so that no two entries share a file
+// (full-size copies, thumbnails and the extra outputs the style asks for count as one set of
+// names): "twin.jpg" and "TWIN.JPG", or "pair.jpg" and "pair.png", would otherwise write one
+// file and show one picture twice. An entry keeps the names derived from its key where they
+// are free, else takes base[k] in all its names (as "pair[1].jpg" and "thn_pair[1].jpg") with
+// the smallest k that frees them. Extra outputs the style does not ask for get no name and
+// take none.
+void AssignOutputNames(std::vector<IMAGEENTRY>& images, int jpegQuality,
+                       const CStyleWords& words = {});
 
 // The names an entry's files have: those AssignOutputNames gave, else the ones derived from
 // its key (for a step run on its own, outside a run).
 std::string EntryPictureName(const IMAGEENTRY& entry, int jpegQuality);
 std::string EntryThumbnailName(const IMAGEENTRY& entry);
+// Likewise for the extra outputs; empty for one that is not asked for.
+std::string EntryThumbDoubleName(const IMAGEENTRY& entry, const CStyleWords& words);
+std::string EntryScreenCopyName(const IMAGEENTRY& entry, const CStyleWords& words, int jpegQuality);

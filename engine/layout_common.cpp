@@ -2,12 +2,28 @@
 #include "engine/layout_common.h"
 
 #include "engine/albumate_engine.h"
+#include "engine/camera_data.h"
+#include "engine/html_escape.h"
 #include "engine/url_encode.h"
+
+namespace {
+
+std::string SizeText(bool known, int size) {
+    return known ? std::to_string(size) : std::string();
+}
+
+// A cell without a picture shows the one-pixel empty picture.
+constexpr char kEmptyPictureSize[] = "1";
+
+} // namespace
 
 void PrimeLayoutTags(const CPageText& text, std::initializer_list<std::string_view> tags) {
     text.Prime(tags);
     text.Prime({"GALVISTAHTMLCONTENT", "<COMMENTARY>", "TITLEOFPAGE", "<NAME>", "BKGNDCOLOR",
                 "BKGNDIMAGE", "TEXTCOLOR", "PREFIXFOLDER"});
+    text.Prime({"PHOTOWIDTH", "PHOTOHEIGHT", "THUMBWIDTH", "THUMBHEIGHT", g_strThumbDoubleWord,
+                g_strScreenCopyWord, "SCREENWIDTH", "SCREENHEIGHT", g_strDateTakenWord,
+                g_strCameraModelWord});
 }
 
 std::size_t CountTag(const CPageText& text, std::string_view tag) {
@@ -18,11 +34,12 @@ std::size_t CountTag(const CPageText& text, std::string_view tag) {
 }
 
 std::string CAlbumateEngine::FillPicture(CPageText& page, int j) {
+    const IMAGEENTRY* entry = ImageCount() > 0 ? &Entry(j) : nullptr;
+    FillPictureWords(page, entry);
     bool picture = FindTag(page, "PICTURE", 0) >= 0;
     bool size = FindTag(page, "IMFILESIZE", 0) >= 0;
     if (!picture && !size)
         return {};
-    const IMAGEENTRY* entry = ImageCount() > 0 ? &Entry(j) : nullptr;
     std::string name = entry ? EntryPictureName(*entry, m_settings.m_nJpegQuality) : std::string();
     if (picture)
         ReplaceFirst(page, "PICTURE", entry ? EncodeUrlName(name) : g_strEmptyPicture);
@@ -32,14 +49,51 @@ std::string CAlbumateEngine::FillPicture(CPageText& page, int j) {
 }
 
 void CAlbumateEngine::FillThumbnail(CPageText& page, int j) {
+    const IMAGEENTRY* entry = ImageCount() > 0 ? &Entry(j) : nullptr;
+    FillPictureWords(page, entry);
     bool thumbnail = FindTag(page, "THUMBNAIL", 0) >= 0;
     bool tooltip = FindTag(page, "TOOLTIP", 0) >= 0;
     if (!thumbnail && !tooltip)
         return;
-    const IMAGEENTRY* entry = ImageCount() > 0 ? &Entry(j) : nullptr;
     if (thumbnail)
         ReplaceFirst(page, "THUMBNAIL",
                      entry ? EncodeUrlName(EntryThumbnailName(*entry)) : g_strEmptyPicture);
     if (tooltip)
         ReplaceFirst(page, "TOOLTIP", entry ? TooltipText(entry->m_strKey) : std::string());
+}
+
+void CAlbumateEngine::FillPictureWords(CPageText& page, const IMAGEENTRY* entry) {
+    const CPictureFacts none;
+    const CPictureFacts& facts = entry ? entry->m_facts : none;
+    const bool known = facts.m_bKnown;
+    const bool screen = !facts.m_strScreenCopy.empty();
+    // Each value is made only for a word the page holds; none can hold a word of its own.
+    const auto fill = [&](std::string_view word, const auto& value) {
+        if (FindTag(page, word, 0) >= 0)
+            ReplaceFirst(page, word, value());
+    };
+    const auto size = [&](int value) {
+        return entry ? SizeText(known, value) : std::string(kEmptyPictureSize);
+    };
+    fill("PHOTOWIDTH", [&] { return size(facts.m_nPhotoWidth); });
+    fill("PHOTOHEIGHT", [&] { return size(facts.m_nPhotoHeight); });
+    fill("THUMBWIDTH", [&] { return size(facts.m_nThumbWidth); });
+    fill("THUMBHEIGHT", [&] { return size(facts.m_nThumbHeight); });
+    fill(g_strThumbDoubleWord, [&] {
+        if (!entry)
+            return std::string(g_strEmptyPicture);
+        return EncodeUrlName(facts.m_strThumbDouble.empty() ? EntryThumbnailName(*entry)
+                                                            : facts.m_strThumbDouble);
+    });
+    fill(g_strScreenCopyWord, [&] {
+        if (!entry)
+            return std::string(g_strEmptyPicture);
+        return EncodeUrlName(screen ? facts.m_strScreenCopy
+                                    : EntryPictureName(*entry, m_settings.m_nJpegQuality));
+    });
+    fill("SCREENWIDTH", [&] { return size(screen ? facts.m_nScreenWidth : facts.m_nPhotoWidth); });
+    fill("SCREENHEIGHT",
+         [&] { return size(screen ? facts.m_nScreenHeight : facts.m_nPhotoHeight); });
+    fill(g_strDateTakenWord, [&] { return EscapeHtml(facts.m_strDateTaken); });
+    fill(g_strCameraModelWord, [&] { return CameraTextForPage(facts.m_strCamera); });
 }

@@ -28,16 +28,18 @@ void CAlbumateEngine::GenerateIndexPages(const CPageText& text) {
     int i = 0;
     for (int p = 0;; ++p) {
         CPageText page = text;
-        // One cell per pass: the first THUMBNAIL, TOOLTIP and LINKTOPAGE left in the page.
+        // One cell per pass: the first THUMBNAIL, TOOLTIP, LINKTOPAGE and picture words left
+        // in the page.
         // n counts the cells holding both a thumbnail and a link; they set the page's size.
         int n = 0;
         for (std::size_t pass = 0; pass < passes; ++pass) {
             if (n > 0)
                 ++i;
+            const IMAGEENTRY* entry = i < count ? &Entry(i) : nullptr;
+            FillPictureWords(page, entry);
             bool thumbnail = FindTag(page, "THUMBNAIL", 0) >= 0;
             bool tooltip = FindTag(page, "TOOLTIP", 0) >= 0;
             if (thumbnail || tooltip) {
-                const IMAGEENTRY* entry = i < count ? &Entry(i) : nullptr;
                 if (thumbnail)
                     ReplaceFirst(page, "THUMBNAIL",
                                  entry ? EncodeUrlName(EntryThumbnailName(*entry))

@@ -8,20 +8,38 @@ packages=(
   cmake ninja-build g++ pkg-config ccache
   libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev libimagequant-dev zlib1g-dev
   libcurl4-openssl-dev qt6-base-dev fonts-dejavu-core
+  libexif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pil libtiff-tools libjpeg-turbo-progs ghostscript
   python3-pyftpdlib vsftpd openssl
   desktop-file-utils appstream groff-base dpkg-dev
+  chromium
 )
+# node, npm and java may come from elsewhere (a newer node bundles its own npm); take
+# Debian's only when the command is missing.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
+command -v java >/dev/null || packages+=(default-jre-headless)
 if [ "${1:-}" = "--bench" ]; then
   packages+=(libvips-tools graphicsmagick hyperfine time clang libclang-rt-14-dev python3-numpy lftp)
 fi
+
+# The browser tests' npm packages, pinned in tests/browser/package-lock.json.
+install_npm_packages() {
+  local dir
+  dir="$(cd "$(dirname "$0")/../tests/browser" && pwd)"
+  [ -d "$dir/node_modules/playwright-core" ] && [ -d "$dir/node_modules/vnu-jar" ] && return 0
+  (cd "$dir" && npm ci --ignore-scripts --no-audit --no-fund >/dev/null)
+}
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  install_npm_packages
+  exit 0
+fi
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
@@ -32,3 +50,4 @@ DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recomme
 if [[ " ${missing[*]} " == *" vsftpd "* ]] && command -v systemctl >/dev/null; then
   $sudo systemctl disable --now vsftpd >/dev/null 2>&1 || true
 fi
+install_npm_packages

@@ -6,9 +6,13 @@
   var root = doc.documentElement;
   root.classList.add("js");
 
+  // Links that are hidden (a "Next" that would only lead back to the cover) are not followed.
   function target(selector) {
     var a = doc.querySelector(selector);
-    return a && a.getAttribute("href") ? a : null;
+    return a && a.getAttribute("href") && a.getClientRects().length ? a : null;
+  }
+  function viewerOpen() {
+    return !!(window.galvistaViewer && window.galvistaViewer.isOpen());
   }
   function follow(selector) {
     var a = target(selector);
@@ -31,7 +35,20 @@
     title.textContent = doc.title;
   }
 
+  // The title names the page ("Picture 3 of 9 · ..."); the bar repeats its first part.
+  var counter = doc.querySelector("[data-counter]");
+  var place = /^(.*?\d+ of \d+)/.exec(doc.title);
+  if (counter && place) counter.textContent = place[1];
+
+  // A thumbnail without a tooltip is named by its file name.
+  Array.prototype.forEach.call(doc.querySelectorAll(".grid a[href] img"), function (img) {
+    if (img.getAttribute("alt")) return;
+    var name = decodeURIComponent(img.getAttribute("src").split("/").pop());
+    img.setAttribute("alt", name.replace(/^thn_/, "").replace(/\.[A-Za-z0-9]+$/, ""));
+  });
+
   doc.addEventListener("keydown", function (e) {
+    if (viewerOpen()) return;
     if (e.altKey || e.ctrlKey || e.metaKey || e.shiftKey || e.defaultPrevented) return;
     var done = false;
     if (e.key === "ArrowLeft") done = follow('a[rel~="prev"]');
@@ -40,11 +57,6 @@
     if (done) e.preventDefault();
   });
 
-  var picture = doc.querySelector("img[data-advance]");
-  if (picture) {
-    picture.addEventListener("click", function () { follow('a[rel~="next"]'); });
-  }
-
   // A horizontal swipe turns the page, unless the reader has zoomed in to pan.
   var x0 = null, y0 = 0;
   doc.addEventListener("touchstart", function (e) {
@@ -52,7 +64,7 @@
     if (x0 !== null) y0 = e.touches[0].clientY;
   }, { passive: true });
   doc.addEventListener("touchend", function (e) {
-    if (x0 === null) return;
+    if (x0 === null || viewerOpen()) return;
     var t = e.changedTouches[0], dx = t.clientX - x0, dy = t.clientY - y0;
     x0 = null;
     if (window.visualViewport && window.visualViewport.scale > 1.05) return;

@@ -75,7 +75,24 @@
     else if (framed) send(window.parent, { galvista: "key", key: key });
     return !!(to || framed);
   }
+  function viewerOpen() {
+    return !!(window.galvistaViewer && window.galvistaViewer.isOpen());
+  }
+
+  // The title names the picture ("Picture 3 of 9 · ..."); the controls show its number.
+  var counter = doc.querySelector("[data-counter]");
+  var place = /^\D*(\d+) of (\d+)/.exec(doc.title);
+  if (counter && place) counter.textContent = place[1] + " / " + place[2];
+
+  // A thumbnail without a tooltip is named by its file name.
+  Array.prototype.forEach.call(doc.querySelectorAll(".thumbs img"), function (img) {
+    if (img.getAttribute("alt")) return;
+    var name = decodeURIComponent(img.getAttribute("src").split("/").pop());
+    img.setAttribute("alt", name.replace(/^thn_/, "").replace(/\.[A-Za-z0-9]+$/, ""));
+  });
+
   doc.addEventListener("keydown", function (e) {
+    if (viewerOpen()) return;
     if (e.altKey || e.ctrlKey || e.metaKey || e.shiftKey || e.defaultPrevented || !keys[e.key]) return;
     if (onKey(e.key)) e.preventDefault();
   });
@@ -92,7 +109,9 @@
     var start = doc.querySelector("[data-start]");
     var count = parseInt((doc.querySelector(".stat strong") || {}).textContent, 10);
     if (start && count > 0) {
-      start.querySelector("a").setAttribute("href", "imagepage1" + extension(location.pathname));
+      var link = start.querySelector("a");
+      link.setAttribute("href", "imagepage1" + extension(location.pathname));
+      link.setAttribute("rel", "next");
       start.hidden = false;
     }
     var hint = doc.querySelector(".hint");
@@ -100,8 +119,6 @@
   }
 
   if (kind === "image") {
-    var picture = doc.querySelector("img[data-advance]");
-    if (picture) picture.addEventListener("click", function () { follow(keys.ArrowRight); });
     // A horizontal swipe turns the page, unless the reader has zoomed in to pan.
     var x0 = null, y0 = 0;
     doc.addEventListener("touchstart", function (e) {
@@ -109,7 +126,7 @@
       if (x0 !== null) y0 = e.touches[0].clientY;
     }, { passive: true });
     doc.addEventListener("touchend", function (e) {
-      if (x0 === null) return;
+      if (x0 === null || viewerOpen()) return;
       var t = e.changedTouches[0], dx = t.clientX - x0, dy = t.clientY - y0;
       x0 = null;
       if (window.visualViewport && window.visualViewport.scale > 1.05) return;

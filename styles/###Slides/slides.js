@@ -23,6 +23,23 @@
     var a = doc.querySelector(selector);
     return a && a.getAttribute("href") ? a : null;
   }
+  function viewerOpen() {
+    return !!(window.galvistaViewer && window.galvistaViewer.isOpen());
+  }
+
+  // The title names the slide ("Slide 3 of 9 · ..."); the bar shows its number.
+  var counter = doc.querySelector("[data-counter]");
+  var place = /^\D*(\d+) of (\d+)/.exec(doc.title);
+  if (counter && place) counter.textContent = place[1] + " / " + place[2];
+
+  // The thumbnail's tooltip, or else its file name, names it and labels the mount.
+  var thumb = doc.querySelector(".slide img");
+  if (thumb && !thumb.getAttribute("alt") && !/empty\.gif$/.test(thumb.getAttribute("src"))) {
+    var name = decodeURIComponent(thumb.getAttribute("src").split("/").pop());
+    thumb.setAttribute("alt", name.replace(/^thn_/, "").replace(/\.[A-Za-z0-9]+$/, ""));
+  }
+  var label = doc.querySelector("[data-label]");
+  if (label && thumb) label.textContent = thumb.getAttribute("alt");
   function follow(selector, hash) {
     var a = target(selector);
     if (a) location.href = a.href + (hash || "");
@@ -62,6 +79,7 @@
   function playing() { return root.classList.contains("playing") ? "#play" : ""; }
 
   doc.addEventListener("keydown", function (e) {
+    if (viewerOpen()) return;
     if (e.altKey || e.ctrlKey || e.metaKey || e.shiftKey || e.defaultPrevented) return;
     var done = false;
     if (e.key === "ArrowLeft") done = follow('a[rel~="prev"]');
@@ -75,9 +93,6 @@
     if (done) e.preventDefault();
   });
 
-  var picture = doc.querySelector("img[data-advance]");
-  if (picture) picture.addEventListener("click", function () { follow('a[rel~="next"]'); });
-
   // A horizontal swipe turns the slide, unless the reader has zoomed in to pan.
   var x0 = null, y0 = 0;
   doc.addEventListener("touchstart", function (e) {
@@ -85,7 +100,7 @@
     if (x0 !== null) y0 = e.touches[0].clientY;
   }, { passive: true });
   doc.addEventListener("touchend", function (e) {
-    if (x0 === null) return;
+    if (x0 === null || viewerOpen()) return;
     var t = e.changedTouches[0], dx = t.clientX - x0, dy = t.clientY - y0;
     x0 = null;
     if (window.visualViewport && window.visualViewport.scale > 1.05) return;
@@ -94,11 +109,4 @@
     }
   }, { passive: true });
 
-  // Over http the next slide's picture can be fetched ahead, so the show never waits.
-  if (picture && next && !lastSlide && location.protocol !== "file:" && window.fetch && window.DOMParser) {
-    fetch(next.href).then(function (r) { return r.ok ? r.text() : ""; }).then(function (html) {
-      var img = new DOMParser().parseFromString(html, "text/html").querySelector("img[data-advance]");
-      if (img) new Image().src = new URL(img.getAttribute("src"), next.href).href;
-    }).catch(function () { /* only a hint */ });
-  }
 })();

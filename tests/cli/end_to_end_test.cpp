@@ -191,10 +191,14 @@ TEST_F(EndToEnd, RealPhotosMakeACompleteGalleryWithEveryShippedStyle) {
             if (entry.path().extension() != ".jpg")
                 continue;
             const bool thumbnail = name.starts_with("thn_");
-            const std::string photo = thumbnail ? name.substr(4) : name;
+            // The sharper thumbnail for dense screens is twice the size of the plain one.
+            const bool doubled = thumbnail && name.ends_with("_2x.jpg");
+            std::string photo = thumbnail ? name.substr(4) : name;
+            if (doubled)
+                photo = photo.substr(0, photo.size() - 7) + ".jpg";
             const CPhotoSize size = SizeOf(entry.path().string());
             SCOPED_TRACE(name);
-            const int limit = thumbnail ? 100 : 400;
+            const int limit = doubled ? 200 : thumbnail ? 100 : 400;
             EXPECT_EQ(std::max(size.m_nWidth, size.m_nHeight), limit);
             EXPECT_EQ(size.m_nHeight > size.m_nWidth, portrait.contains(photo)) << "upright";
             pictures += thumbnail ? 0 : 1;

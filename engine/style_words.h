@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The picture words that make a run write or read more than the full-size copy and the
+// thumbnail. A style gets the extra files only when one of its templates names them, so that
+// styles without these words publish exactly the files they always did.
+
+#include <string>
+
+// The words of a picture's extra outputs and of its camera data.
+inline constexpr char g_strThumbDoubleWord[] = "THUMBDOUBLE";
+inline constexpr char g_strScreenCopyWord[] = "SCREENCOPY";
+inline constexpr char g_strDateTakenWord[] = "DATETAKEN";
+inline constexpr char g_strCameraModelWord[] = "CAMERAMODEL";
+
+struct CStyleWords {
+    bool m_bThumbDouble = false; // a double-density thumbnail of every picture
+    bool m_bScreenCopy = false;  // a screen-size copy of every picture larger than a screen
+    bool m_bCameraData = false;  // the date taken and the camera, read from the picture's file
+};
+
+// What the templates of the style folder ask for: files named *.htm* that hold a layout tag.
+CStyleWords ScanStyleWords(const std::string& styleFolder);

@@ -1,0 +1,169 @@
+// The picture viewer: opens the photo of a picture page full-window (photoswipe.umd.min.js,
+// vendored beside this file), with pinch and double-tap zoom, a swipe that follows the
+// finger, keys, and the caption, date and camera. The full-size copy loads only when the
+// reader zooms in. Each page holds one picture, so the neighbours are the pages its
+// prev/next links lead to: over http their photos are read ahead; from files, where pages
+// cannot read each other, turning to a neighbour opens its page with the viewer open.
+(function () {
+  "use strict";
+  var doc = document;
+  var img = doc.querySelector("img[data-viewer]");
+  var open = false;
+  window.galvistaViewer = { isOpen: function () { return open; } };
+  if (!img || !window.PhotoSwipe) return;
+
+  var PICTURE_PAGE = /(imagepage|largepage)\d+\.[A-Za-z0-9]+$/;
+
+  function text(root, selector) {
+    var el = root.querySelector(selector);
+    return el ? el.textContent.trim() : "";
+  }
+  function fileLabel(url) {
+    var name = decodeURIComponent(url.split("/").pop() || "");
+    return name.replace(/\.[A-Za-z0-9]+$/, "");
+  }
+  // Reads the viewer's item from a picture page (this one or a fetched neighbour).
+  function itemOf(root, base) {
+    var el = root.querySelector("img[data-viewer]");
+    if (!el) return null;
+    var abs = function (u) { return new URL(u, base).href; };
+    var full = abs(el.getAttribute("src"));
+    var width = parseInt(el.getAttribute("data-width"), 10) || parseInt(el.getAttribute("width"), 10) || 0;
+    var height = parseInt(el.getAttribute("data-height"), 10) || parseInt(el.getAttribute("height"), 10) || 0;
+    var screen = /^\s*(\S+)\s+(\d+)w\s*$/.exec(el.getAttribute("srcset") || "");
+    var item = { src: full, width: width, height: height, full: full };
+    if (screen && abs(screen[1]) !== full) {
+      item.srcset = abs(screen[1]) + " " + screen[2] + "w, " + full + " " + width + "w";
+      item.msrc = abs(screen[1]);
+    }
+    var caption = root.querySelector("[data-caption]");
+    item.caption = caption ? caption.innerHTML.trim() : "";
+    item.alt = el.getAttribute("alt") || (caption && caption.textContent.trim()) || fileLabel(full);
+    item.date = text(root, "[data-date]");
+    item.camera = text(root, "[data-camera]");
+    return item;
+  }
+
+  var here = itemOf(doc, location.href);
+  if (here.msrc && img.currentSrc) here.msrc = img.currentSrc;
+  var counter = /(\d+)\D+(\d+)/.exec(text(doc, "[data-counter]") || doc.title);
+  var number = counter ? parseInt(counter[1], 10) : 0;
+  var total = counter ? parseInt(counter[2], 10) : 0;
+
+  // A neighbour page stands in as a placeholder until its photo is known.
+  function neighbour(rel, step) {
+    var a = doc.querySelector('a[rel~="' + rel + '"][href]');
+    if (!a || !PICTURE_PAGE.test(a.getAttribute("href"))) return null;
+    return { page: a.href, number: number + step, html: '<div class="pswp-turn" aria-hidden="true"></div>' };
+  }
+  var prev = neighbour("prev", -1);
+  var next = neighbour("next", 1);
+  here.number = number;
+  var items = [prev, here, next].filter(Boolean);
+
+  if (location.protocol !== "file:" && window.fetch && window.DOMParser) {
+    items.forEach(function (item) {
+      if (!item.page) return;
+      fetch(item.page).then(function (r) { return r.ok ? r.text() : ""; }).then(function (html) {
+        var found = itemOf(new DOMParser().parseFromString(html, "text/html"), item.page);
+        if (!found) return;
+        delete item.html;
+        Object.keys(found).forEach(function (k) { item[k] = found[k]; });
+        new Image().src = found.msrc || found.src; // read ahead, so turning shows it at once
+      }).catch(function () { /* stays a placeholder */ });
+    });
+  }
+
+  function show(fromHash) {
+    if (open) return;
+    var pswp = new window.PhotoSwipe({
+      dataSource: items,
+      index: items.indexOf(here),
+      loop: false,
+      counter: false,
+      preload: [1, 1],
+      bgOpacity: 0.94,
+      showHideAnimationType: fromHash ? "none" : "fade",
+      closeTitle: "Close (Esc)",
+      zoomTitle: "Zoom (double-tap)",
+      arrowPrevTitle: "Previous (arrow left)",
+      arrowNextTitle: "Next (arrow right)",
+      errorMsg: "The picture cannot be loaded."
+    });
+    pswp.on("uiRegister", function () {
+      pswp.ui.registerElement({
+        name: "position", order: 5, isButton: false, appendTo: "bar",
+        onInit: function (el) {
+          pswp.on("change", function () {
+            var n = pswp.currSlide.data.number;
+            el.textContent = n && total ? n + " / " + total : "";
+          });
+        }
+      });
+      pswp.ui.registerElement({
+        name: "original", order: 8, isButton: true, tagName: "a", title: "Full-size copy",
+        html: '<span class="pswp-glyph" aria-hidden="true">&#x2922;</span>',
+        onInit: function (el) {
+          el.setAttribute("target", "_blank");
+          el.setAttribute("rel", "noopener");
+          pswp.on("change", function () {
+            var d = pswp.currSlide.data;
+            if (d.full) el.setAttribute("href", d.full); else el.removeAttribute("href");
+            el.hidden = !d.full;
+          });
+        }
+      });
+      var root = doc.documentElement;
+      if (root.requestFullscreen) {
+        pswp.ui.registerElement({
+          name: "fullscreen", order: 9, isButton: true, title: "Full screen",
+          html: '<span class="pswp-glyph" aria-hidden="true">&#x26F6;</span>',
+          onClick: function () {
+            if (doc.fullscreenElement) doc.exitFullscreen();
+            else root.requestFullscreen().catch(function () { /* refused */ });
+          }
+        });
+      }
+      pswp.ui.registerElement({
+        name: "caption", order: 9, isButton: false, appendTo: "root",
+        onInit: function (el) {
+          el.setAttribute("aria-live", "polite");
+          pswp.on("change", function () {
+            var d = pswp.currSlide.data;
+            var meta = [d.date, d.camera].filter(Boolean).map(function (t) {
+              var span = doc.createElement("span");
+              span.textContent = t;
+              return span.outerHTML;
+            }).join("");
+            el.innerHTML = (d.caption ? '<div class="pswp-text">' + d.caption + "</div>" : "") +
+              (meta ? '<div class="pswp-meta">' + meta + "</div>" : "");
+            el.hidden = !d.caption && !meta;
+          });
+        }
+      });
+    });
+    // Turning to a neighbour continues on its page, with the viewer open there.
+    pswp.on("change", function () {
+      var page = pswp.currSlide.data.page;
+      if (page) setTimeout(function () { location.href = page.split("#")[0] + "#view"; }, 320);
+    });
+    pswp.on("destroy", function () {
+      open = false;
+      if (doc.fullscreenElement) doc.exitFullscreen().catch(function () { /* gone already */ });
+      if (location.hash === "#view" && history.replaceState) {
+        try { history.replaceState(null, "", location.pathname + location.search); } catch (err) { /* read-only */ }
+      }
+      img.focus({ preventScroll: true });
+    });
+    open = true;
+    pswp.init();
+  }
+
+  if (!img.getAttribute("alt")) img.setAttribute("alt", here.alt);
+  img.addEventListener("click", function () { show(false); });
+  Array.prototype.forEach.call(doc.querySelectorAll("[data-open-viewer]"), function (b) {
+    b.hidden = false;
+    b.addEventListener("click", function () { show(false); });
+  });
+  if (location.hash === "#view") show(true);
+})();

@@ -1,0 +1,249 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Publishes the sample pictures with every shipped style and drives the installed chromium
+// through the galleries, as a reader on a phone and on a desktop would: no page wider than
+// the window, no script errors, every picture loads, names and titles for every picture,
+// keys, swipes and the picture viewer work, and the Nu validator passes every page.
+//
+//   node galleries_test.mjs PUBLISH_EXE PROGRAM_DIR SAMPLES_DIR WORK_DIR
+import { chromium } from "playwright-core";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { createRequire } from "node:module";
+import { pathToFileURL } from "node:url";
+
+const [publishExe, programDir, samplesDir, workDir] = process.argv.slice(2);
+const vnuJar = createRequire(import.meta.url)("vnu-jar");
+const browserPath = process.env.GALVISTA_CHROMIUM || "/usr/bin/chromium";
+
+// A long gallery name and a long caption are where layouts break first.
+const NAME = "Summer holiday in Provence, Luberon and the Gorges du Verdon";
+const TITLE = "Summer holiday in Provence";
+const CAPTION = "Late light over the valley after a long walk from the village, " +
+  "with the old stone bridge, the river and the hills beyond; ".repeat(4);
+const TOOLTIP = "Evening in the hills & \"valley\"";
+
+const VIEWPORTS = [
+  { name: "phone", viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  { name: "desktop", viewport: { width: 1366, height: 900 }, deviceScaleFactor: 1 },
+];
+
+// Per style: its main page, an overview page, a picture page with neighbours on both sides,
+// and what its pages are called.
+const STYLES = {
+  Classic: { overview: "indexpage1", picture: "imagepage2", last: "imagepage9", up: /indexpage1\.htm$/ },
+  Frames: { overview: "listpage", picture: "imagepage2", last: "imagepage9", up: /firstpage\.htm$/ },
+  Slides: { overview: "smallpage1", picture: "largepage2", last: "largepage9", up: /default\.htm$/ },
+};
+
+const failures = [];
+function check(ok, what) {
+  if (!ok) failures.push(what);
+  return ok;
+}
+
+function publish(style) {
+  const dest = path.join(workDir, style);
+  fs.rmSync(dest, { recursive: true, force: true });
+  fs.mkdirSync(dest, { recursive: true });
+  const key = path.resolve(samplesDir, "Dusk over the valley.jpg").toLowerCase();
+  fs.writeFileSync(path.join(dest, "_comments.txt"), `${key}\r\n${CAPTION}\r\n${TOOLTIP}\r\n`);
+  const main = execFileSync(publishExe, ["--source", samplesDir, "--dest", dest,
+    "--style", path.join(programDir, "###" + style), "--title", TITLE, "--name", NAME,
+    "--commentary", "Walks, towns and the odd breakfast.", "--threads", "2"],
+  { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] }).trim();
+  return { main, pages: path.join(dest, "sources") };
+}
+
+async function open(context, file, hash = "") {
+  const page = await context.newPage();
+  const errors = [];
+  page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+  page.on("pageerror", (e) => errors.push(String(e)));
+  // Loads cut short by leaving the page are no faults.
+  page.on("requestfailed", (r) => {
+    if (!/ERR_ABORTED/.test(r.failure().errorText)) errors.push("failed: " + r.url());
+  });
+  await page.goto(pathToFileURL(file).href + hash);
+  await page.waitForLoadState("load");
+  return { page, errors };
+}
+
+// Every picture of the page and its frames, fetched eagerly, must decode.
+async function brokenImages(page) {
+  const broken = [];
+  for (const frame of page.frames()) {
+    await frame.waitForLoadState("load");
+    broken.push(...await frame.evaluate(async () => {
+      const imgs = [...document.images].filter((i) => !/empty\.gif$/.test(i.getAttribute("src")));
+      imgs.forEach((i) => { i.loading = "eager"; });
+      await Promise.all(imgs.map((i) => i.decode().catch(() => null)));
+      return imgs.filter((i) => !i.complete || i.naturalWidth === 0).map((i) => i.currentSrc || i.src);
+    }));
+  }
+  return broken;
+}
+
+async function overflow(page) {
+  const wide = [];
+  for (const frame of page.frames()) {
+    wide.push(...await frame.evaluate(() => {
+      const root = document.documentElement;
+      return root.scrollWidth > root.clientWidth + 1 ? [location.pathname.split("/").pop() + ": " + root.scrollWidth + " > " + root.clientWidth] : [];
+    }));
+  }
+  return wide;
+}
+
+// Pictures without a name, links without a name, and the page's title.
+async function names(page) {
+  return page.evaluate(() => ({
+    title: document.title.trim(),
+    unnamedImages: [...document.images].filter((i) => i.getClientRects().length && !i.alt.trim()).map((i) => i.src),
+    unnamedLinks: [...document.querySelectorAll("a[href], button")].filter((a) => a.getClientRects().length &&
+      !(a.textContent.trim() || a.getAttribute("aria-label") || [...a.querySelectorAll("img")].some((i) => i.alt.trim()))).map((a) => a.outerHTML.slice(0, 80)),
+    relWithoutHref: document.querySelectorAll("a[rel]:not([href])").length,
+  }));
+}
+
+// A one-finger horizontal drag, through the browser's own touch input.
+async function swipe(page, dx) {
+  const cdp = await page.context().newCDPSession(page);
+  const y = 420, x0 = dx < 0 ? 300 : 90;
+  const point = (x) => [{ x, y, id: 1 }];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: point(x0) });
+  for (let i = 1; i <= 8; i++) {
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: point(x0 + (dx * i) / 8) });
+  }
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await cdp.detach();
+}
+
+const viewerOpen = (page) => page.evaluate(() => !!document.querySelector(".pswp--open"));
+
+async function checkStyle(browser, style) {
+  const spec = STYLES[style];
+  const { main, pages } = publish(style);
+  const file = (name) => path.join(pages, name + ".htm");
+  const pageFiles = [main, file(spec.overview), file(spec.picture), file("imagepage1"), file("imagepage9"), file("largepage1"),
+    file("largepage9"), file("toppage"), file("firstpage")].filter((f, i, all) => fs.existsSync(f) && all.indexOf(f) === i);
+  const titles = new Set();
+  // The pages follow the listing order of the source folder; find the captioned one.
+  const kind = spec.picture.replace(/\d+$/, "");
+  const number = fs.readdirSync(pages).filter((n) => n.startsWith(kind) &&
+    fs.readFileSync(path.join(pages, n), "utf8").includes("Late light")).map((n) => parseInt(n.slice(kind.length), 10))[0];
+  const captioned = file(kind + number);
+  const turned = number < 9 ? number + 1 : number - 1;
+  if (!pageFiles.includes(captioned)) pageFiles.push(captioned);
+
+  for (const vp of VIEWPORTS) {
+    const context = await browser.newContext({ ...vp, reducedMotion: "reduce" });
+    for (const f of pageFiles) {
+      const where = `${style} ${vp.name} ${path.basename(f)}`;
+      const { page, errors } = await open(context, f);
+      check((await brokenImages(page)).length === 0, `${where}: pictures that do not load: ${await brokenImages(page)}`);
+      const wide = await overflow(page);
+      check(wide.length === 0, `${where}: wider than the window: ${wide}`);
+      const n = await names(page);
+      check(n.title.length > 0, `${where}: no title`);
+      check(n.unnamedImages.length === 0, `${where}: pictures without alt: ${n.unnamedImages}`);
+      check(n.unnamedLinks.length === 0, `${where}: links without a name: ${n.unnamedLinks}`);
+      check(n.relWithoutHref === 0, `${where}: a[rel] without href`);
+      if (vp.name === "phone") titles.add(n.title);
+      fs.mkdirSync(path.join(workDir, "screens"), { recursive: true });
+      await page.screenshot({ path: path.join(workDir, "screens", `${style}-${vp.name}-${path.basename(f, ".htm")}.png`) });
+      check(errors.length === 0, `${where}: console errors: ${errors}`);
+      await page.close();
+    }
+
+    // The picture page with the long caption: the whole picture and all controls fit.
+    const { page: cp } = await open(context, captioned);
+    const fits = await cp.evaluate(() => {
+      const out = [];
+      for (const el of document.querySelectorAll("img[data-viewer], a[rel], [data-key]")) {
+        const r = el.getBoundingClientRect();
+        if (r.width && (r.bottom > innerHeight + 1 || r.right > innerWidth + 1 || r.left < -1)) out.push(el.outerHTML.slice(0, 60));
+      }
+      return { out, scroll: document.documentElement.scrollHeight > innerHeight + 1 };
+    });
+    check(fits.out.length === 0, `${style} ${vp.name}: off-screen with a long caption: ${fits.out}`);
+    check(!fits.scroll, `${style} ${vp.name}: the picture page scrolls`);
+    await cp.close();
+
+    // Keys: arrows turn pictures, Escape leaves for the overview.
+    {
+      const { page, errors } = await open(context, file(spec.picture));
+      await page.keyboard.press("ArrowRight");
+      await page.waitForURL(/(image|large)page3\.htm$/);
+      await page.keyboard.press("ArrowLeft");
+      await page.waitForURL(/(image|large)page2\.htm$/);
+      await page.keyboard.press("Escape");
+      await page.waitForURL(spec.up);
+      check(errors.length === 0, `${style} ${vp.name} keys: ${errors}`);
+      await page.close();
+    }
+
+    // The viewer: opens from the picture, closes with Escape without leaving the page,
+    // and a swipe in it follows the finger to the neighbour, which opens with the viewer.
+    {
+      const { page, errors } = await open(context, captioned);
+      await page.click("img[data-viewer]");
+      await page.waitForSelector(".pswp--open .pswp__img");
+      const shown = await page.evaluate(() => {
+        const cap = document.querySelector(".pswp__caption");
+        return { caption: cap ? cap.textContent : "", position: document.querySelector(".pswp__position").textContent };
+      });
+      check(shown.caption.includes("Late light over the valley"), `${style} ${vp.name}: the viewer shows no caption`);
+      check(shown.position === `${number} / 9`, `${style} ${vp.name}: the viewer shows "${shown.position}"`);
+      await page.keyboard.press("Escape");
+      await page.waitForFunction(() => !document.querySelector(".pswp"));
+      check(page.url().endsWith(path.basename(captioned)), `${style} ${vp.name}: Escape in the viewer left the page`);
+      if (vp.hasTouch) {
+        await page.click("img[data-viewer]");
+        await page.waitForSelector(".pswp--open .pswp__img");
+        await page.waitForTimeout(400); // the opening fade
+        await swipe(page, turned > number ? -260 : 260);
+        await page.waitForURL((u) => u.href.endsWith(`${kind}${turned}.htm#view`));
+        await page.waitForSelector(".pswp--open");
+        check(await viewerOpen(page), `${style}: the neighbour did not open in the viewer`);
+        await page.keyboard.press("Escape");
+        await page.waitForFunction(() => !document.querySelector(".pswp"));
+        // Without the viewer, a swipe on the page turns it.
+        await swipe(page, turned > number ? 260 : -260);
+        await page.waitForURL((u) => u.href.endsWith(path.basename(captioned)));
+      }
+      check(errors.length === 0, `${style} ${vp.name} viewer: ${errors}`);
+      await page.close();
+    }
+    await context.close();
+  }
+  check(titles.size === pageFiles.length, `${style}: pages share titles: ${[...titles]}`);
+  return pages;
+}
+
+// One validator run for every generated page of every style.
+function validate(folders) {
+  const files = folders.flatMap((f) => [path.dirname(f), f]).flatMap((dir) =>
+    fs.readdirSync(dir).filter((n) => /\.html?$/.test(n)).map((n) => path.join(dir, n)));
+  try {
+    execFileSync("java", ["-jar", vnuJar, "--errors-only", ...new Set(files)], { stdio: "pipe" });
+  } catch (e) {
+    check(false, "validator: " + (e.stderr || e.stdout || e.message).toString().slice(0, 4000));
+  }
+}
+
+const browser = await chromium.launch({ executablePath: browserPath, args: ["--no-sandbox"] });
+const published = [];
+try {
+  for (const style of Object.keys(STYLES)) {
+    check(fs.existsSync(path.join(programDir, "###" + style)), `style ${style} is not shipped`);
+    published.push(await checkStyle(browser, style));
+  }
+} finally {
+  await browser.close();
+}
+validate(published);
+
+for (const f of failures) console.error("FAIL " + f);
+console.log(failures.length ? "browser tests failed" : "browser tests passed");
+process.exit(failures.length ? 1 : 0);

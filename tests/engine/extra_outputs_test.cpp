@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The double-density thumbnail and the screen-size copy: written only when the style's
+// templates ask for them and the picture is large enough, named apart from every other output
+// of the run, recorded with the sizes of the files as written, and counted in the memory a
+// picture is estimated to hold.
+#include "engine/conversion_plan.h"
+#include "engine/decode_budget.h"
+#include "engine/style_words.h"
+#include "rastella/rastella.h"
+#include "tests/engine/engine_fixture.h"
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::pair<int, int> SizeOf(const std::string& path) {
+    std::pair<int, int> size;
+    if (HIMAGE image = InitImageFile(path.c_str())) {
+        size = {GetWidth(image), GetHeight(image)};
+        DeleteImage(image);
+    }
+    return size;
+}
+
+class ExtraOutputs : public CEngineTest {
+  protected:
+    ExtraOutputs() {
+        fs::create_directories(m_temp.Path("src"));
+        m_settings.m_strSourceFolder = m_temp.Path("src");
+        m_settings.m_nThumbMaxWidth = 100;
+        m_settings.m_nThumbMaxHeight = 100;
+        m_engine.m_nConversionThreads = 1;
+    }
+    std::string Source(const std::string& name) const { return m_temp.Path("src/" + name); }
+    std::string Pages(const std::string& name) const { return m_temp.Path("sources/" + name); }
+    const CPictureFacts& Facts(int i) const {
+        return m_engine.m_arrImages[static_cast<std::size_t>(i)].m_facts;
+    }
+    // A large and a small picture, converted with the given words.
+    void Convert(const CStyleWords& words) {
+        MakePicture(Source("big.bmp"), 2200, 1100, RGB(200, 40, 40));
+        MakePicture(Source("small.bmp"), 150, 120, RGB(40, 200, 40));
+        m_engine.ScanSourceFolder();
+        m_engine.m_styleWords = words;
+        AssignOutputNames(m_engine.m_arrImages, m_settings.m_nJpegQuality, words);
+        m_engine.ConvertImages();
+    }
+    int Index(const std::string& name) const {
+        for (std::size_t i = 0; i < m_engine.m_arrImages.size(); ++i)
+            if (m_engine.m_arrImages[i].m_strKey.ends_with(name))
+                return static_cast<int>(i);
+        return -1;
+    }
+};
+
+} // namespace
+
+TEST_F(ExtraOutputs, StylesWithoutTheWordsGetNoExtraFiles) {
+    Convert({});
+    EXPECT_EQ(FolderNames(m_temp.Path("sources")),
+              (std::vector<std::string>{"big.jpg", "small.jpg", "thn_big.jpg", "thn_small.jpg"}));
+    // The sizes are known all the same.
+    const CPictureFacts& big = Facts(Index("big.bmp"));
+    EXPECT_TRUE(big.m_bKnown);
+    EXPECT_EQ(std::make_pair(big.m_nPhotoWidth, big.m_nPhotoHeight), SizeOf(Pages("big.jpg")));
+    EXPECT_EQ(std::make_pair(big.m_nThumbWidth, big.m_nThumbHeight), SizeOf(Pages("thn_big.jpg")));
+    EXPECT_TRUE(big.m_strScreenCopy.empty());
+    EXPECT_TRUE(big.m_strThumbDouble.empty());
+}
+
+TEST_F(ExtraOutputs, AskedForTheyAreWrittenWhereThePictureIsLargeEnough) {
+    Convert({true, true, false});
+    // The small picture fills neither a 200 px box nor a screen: no extra files of its own.
+    EXPECT_EQ(FolderNames(m_temp.Path("sources")),
+              (std::vector<std::string>{"big.jpg", "small.jpg", "thn_big.jpg", "thn_big_2x.jpg",
+                                        "thn_big_screen.jpg", "thn_small.jpg"}));
+    const CPictureFacts& big = Facts(Index("big.bmp"));
+    EXPECT_EQ(big.m_strThumbDouble, "thn_big_2x.jpg");
+    EXPECT_EQ(big.m_strScreenCopy, "thn_big_screen.jpg");
+    EXPECT_EQ(SizeOf(Pages("thn_big_2x.jpg")), std::make_pair(200, 100));
+    EXPECT_EQ(SizeOf(Pages("thn_big_screen.jpg")), std::make_pair(2048, 1024));
+    EXPECT_EQ(std::make_pair(big.m_nScreenWidth, big.m_nScreenHeight), std::make_pair(2048, 1024));
+    EXPECT_EQ(std::make_pair(big.m_nPhotoWidth, big.m_nPhotoHeight), std::make_pair(2200, 1100));
+    EXPECT_EQ(std::make_pair(big.m_nThumbWidth, big.m_nThumbHeight), std::make_pair(100, 50));
+    EXPECT_EQ(SizeOf(Pages("thn_big.jpg")), std::make_pair(100, 50));
+    const CPictureFacts& small = Facts(Index("small.bmp"));
+    EXPECT_TRUE(small.m_bKnown);
+    EXPECT_TRUE(small.m_strThumbDouble.empty());
+    EXPECT_TRUE(small.m_strScreenCopy.empty());
+}
+
+TEST_F(ExtraOutputs, TheScreenCopyFollowsTheFullSizeCopyAsLimited) {
+    // A limit that leaves the copy within a screen leaves no room for a screen copy.
+    m_settings.m_nImageMaxWidth = 1600;
+    m_settings.m_nImageMaxHeight = 1600;
+    Convert({false, true, false});
+    const CPictureFacts& big = Facts(Index("big.bmp"));
+    EXPECT_TRUE(big.m_strScreenCopy.empty());
+    EXPECT_EQ(std::make_pair(big.m_nPhotoWidth, big.m_nPhotoHeight), std::make_pair(1600, 800));
+    EXPECT_EQ(SizeOf(Pages("big.jpg")), std::make_pair(1600, 800));
+    EXPECT_FALSE(Exists(Pages("thn_big_screen.jpg")));
+}
+
+TEST_F(ExtraOutputs, PublishingIntoTheSourceFolderDrawsTheScreenCopyFromThePicture) {
+    m_settings.m_strPagesFolder = m_settings.m_strSourceFolder;
+    MakePicture(Source("big.bmp"), 2200, 1100, RGB(200, 40, 40));
+    m_engine.ScanSourceFolder();
+    m_engine.m_styleWords = {true, true, false};
+    AssignOutputNames(m_engine.m_arrImages, 75, m_engine.m_styleWords);
+    m_engine.ConvertImages();
+    EXPECT_EQ(FolderNames(m_temp.Path("src")),
+              (std::vector<std::string>{"big.bmp", "thn_big.jpg", "thn_big_2x.jpg",
+                                        "thn_big_screen.jpg"}));
+    EXPECT_EQ(SizeOf(Source("thn_big_screen.jpg")), std::make_pair(2048, 1024));
+    // The extra files are never taken as sources by a later run.
+    m_engine.ScanSourceFolder();
+    ASSERT_EQ(m_engine.m_arrImages.size(), 1u);
+}
+
+TEST_F(ExtraOutputs, AGifPublicationWritesAGifScreenCopy) {
+    m_settings.m_nJpegQuality = 0;
+    Convert({false, true, false});
+    const CPictureFacts& big = Facts(Index("big.bmp"));
+    EXPECT_EQ(big.m_strScreenCopy, "thn_big_screen.gif");
+    EXPECT_EQ(SizeOf(Pages("thn_big_screen.gif")), std::make_pair(2048, 1024));
+}
+
+TEST(ExtraOutputNames, AreUniqueWithinTheRunOnlyWhenAskedFor) {
+    struct CCase {
+        const char* m_pszName;
+        CStyleWords m_words;
+        std::vector<std::string> m_arrExpected; // per entry: picture, thumbnail, double, screen
+    };
+    const CCase cases[] = {
+        {"not asked: the names stay as they always were",
+         {},
+         {"a.jpg", "thn_a.jpg", "", "", "a_screen.jpg", "thn_a_screen.jpg", "", "", "a_2x.jpg",
+          "thn_a_2x.jpg", "", ""}},
+        {"asked: a later picture moves out of the way of the extra outputs",
+         {true, true, false},
+         {"a.jpg", "thn_a.jpg", "thn_a_2x.jpg", "thn_a_screen.jpg", "a_screen[1].jpg",
+          "thn_a_screen[1].jpg", "thn_a_screen[1]_2x.jpg", "thn_a_screen[1]_screen.jpg",
+          "a_2x[1].jpg", "thn_a_2x[1].jpg", "thn_a_2x[1]_2x.jpg", "thn_a_2x[1]_screen.jpg"}},
+    };
+    for (const CCase& c : cases) {
+        std::vector<IMAGEENTRY> images{{"/p/a.png", "/p/a.png"},
+                                       {"/p/a_screen.png", "/p/a_screen.png"},
+                                       {"/p/a_2x.png", "/p/a_2x.png"}};
+        AssignOutputNames(images, 75, c.m_words);
+        std::vector<std::string> names;
+        for (const IMAGEENTRY& entry : images)
+            for (const std::string* name :
+                 {&entry.m_strPictureName, &entry.m_strThumbnailName, &entry.m_strThumbDoubleName,
+                  &entry.m_strScreenCopyName})
+                names.push_back(*name);
+        EXPECT_EQ(names, c.m_arrExpected) << c.m_pszName;
+    }
+}
+
+TEST(ExtraOutputSizes, FollowTheBoxAndTheScreen) {
+    struct CCase {
+        int w, h;
+        CImageSize twice;  // box 100 x 100
+        CImageSize screen; // of a full-size copy of w x h
+    };
+    const CCase cases[] = {
+        {4000, 3000, {200, 150, true}, {2048, 1536, true}},
+        {1000, 3000, {66, 200, true}, {682, 2048, true}},
+        {2048, 2048, {200, 200, true}, {0, 0, false}}, // exactly a screen: no copy
+        {150, 100, {0, 0, false}, {0, 0, false}},      // too small for twice the box
+        {200, 100, {200, 100, true}, {0, 0, false}},
+    };
+    for (const CCase& c : cases) {
+        const CImageSize twice = ThumbDoubleSizeFor(c.w, c.h, 100, 100);
+        const CImageSize screen = ScreenSizeFor(c.w, c.h);
+        EXPECT_EQ(std::make_pair(twice.m_nWidth, twice.m_nHeight),
+                  std::make_pair(c.twice.m_nWidth, c.twice.m_nHeight))
+            << c.w << "x" << c.h;
+        EXPECT_EQ(std::make_tuple(screen.m_nWidth, screen.m_nHeight, screen.m_bShrink),
+                  std::make_tuple(c.screen.m_nWidth, c.screen.m_nHeight, c.screen.m_bShrink))
+            << c.w << "x" << c.h;
+    }
+    EXPECT_EQ(ThumbDoubleSizeFor(4000, 3000, 0, 100).m_nWidth, 0) << "a box side of 0";
+}
+
+TEST(ExtraOutputCost, TheExtraCanvasesCountBesideTheirDraws) {
+    // A 6000 x 4000 PNG kept whole: the whole picture, plus the screen copy's canvas.
+    const std::uint64_t whole = 6000ull * 4000 * 4;
+    EXPECT_EQ(PictureCost(6000, 4000, false, {}, {100, 66}, {{2048, 1365}, {}}),
+              whole + 2048ull * 1365 * 4);
+    // A JPEG whose thumbnail box is huge: the double is drawn from a larger decode and the
+    // thumbnail's canvas is held beside it.
+    const std::uint64_t decoder = 6000ull * 4000 * 3;
+    EXPECT_EQ(PictureCost(6000, 4000, true, {750, 500}, {1500, 1000}, {{}, {3000, 2000}}),
+              3000ull * 2000 * 4 + 3000ull * 2000 * 4 + 1500ull * 1000 * 4 + decoder);
+    // Without extras the estimate is what it was.
+    EXPECT_EQ(PictureCost(6000, 4000, true, {750, 500}, {1500, 1000}),
+              1500ull * 1000 * 4 + 1500ull * 1000 * 4 + decoder);
+}
+
+TEST(StyleWordsScan, FindsTheWordsInTemplatesOnly) {
+    CScratchFolder style;
+    WriteText(style.Path("index.htm"), "<MAIN-INDEX-PAGE><INDEX>THUMBDOUBLE");
+    // Not a template: no layout tag.
+    WriteText(style.Path("notes.html"), "SCREENCOPY DATETAKEN");
+    // Not a page name.
+    WriteText(style.Path("viewer.js"), "<MAIN-INDEX-PAGE> SCREENCOPY");
+    const CStyleWords words = ScanStyleWords(style.Path());
+    EXPECT_TRUE(words.m_bThumbDouble);
+    EXPECT_FALSE(words.m_bScreenCopy);
+    EXPECT_FALSE(words.m_bCameraData);
+    WriteText(style.Path("large.htm"), "<MAIN-SMALL-LARGE><LARGE>CAMERAMODEL SCREENCOPY");
+    const CStyleWords more = ScanStyleWords(style.Path());
+    EXPECT_TRUE(more.m_bScreenCopy);
+    EXPECT_TRUE(more.m_bCameraData);
+}
+
+TEST_F(ExtraOutputs, ARunWritesWhatItsStyleAsksForAndPagesShowTheFilesSizes) {
+    m_settings.m_strStyleFolder = m_temp.Path("style");
+    WriteText(m_temp.Path("style/p.htm"),
+              "<MAIN-INDEX-PAGE><PAGE>SCREENCOPY SCREENWIDTH SCREENHEIGHT PHOTOWIDTH PHOTOHEIGHT");
+    WriteText(m_temp.Path("style/i.htm"), "<MAIN-INDEX-PAGE><INDEX>THUMBDOUBLE THUMBWIDTH "
+                                          "THUMBHEIGHT LINKTOPAGE THUMBNAIL");
+    MakePicture(Source("big.bmp"), 2200, 1100, RGB(200, 40, 40));
+    m_engine.ScanSourceFolder();
+    ASSERT_EQ(m_engine.RunPublication(), ERunResult::kComplete);
+    EXPECT_EQ(Page("imagepage1.htm"), "thn_big_screen.jpg 2048 1024 2200 1100");
+    EXPECT_EQ(SizeOf(Pages("thn_big_screen.jpg")), std::make_pair(2048, 1024));
+    EXPECT_EQ(SizeOf(Pages("big.jpg")), std::make_pair(2200, 1100));
+    EXPECT_EQ(Page("indexpage1.htm"),
+              "thn_big_2x.jpg 100 50  HREF=\"imagepage1.htm\"  thn_big.jpg");
+    EXPECT_EQ(SizeOf(Pages("thn_big_2x.jpg")), std::make_pair(200, 100));
+}

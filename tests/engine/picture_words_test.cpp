@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The picture words on the pages of the three layouts: every picture step and thumbnail step
+// fills them with the facts of its own picture, a picture the conversion did not read shows
+// no sizes, and the words never collide with the placeholders styles already use.
+#include "engine/camera_data.h"
+#include "engine/layout_tags.h"
+#include "tests/engine/engine_fixture.h"
+
+#include <sstream>
+
+namespace {
+
+const char kWords[] = "PHOTOWIDTH PHOTOHEIGHT THUMBWIDTH THUMBHEIGHT THUMBDOUBLE SCREENCOPY "
+                      "SCREENWIDTH SCREENHEIGHT DATETAKEN CAMERAMODEL";
+
+// What kWords becomes for each of the three pictures PictureWords gives.
+const char kImg1[] = "3000 2000 100 67 thn_img1_2x.jpg thn_img1_screen.jpg 2048 1365 "
+                     "2024-07-14 18:05 Canon E&#79;&#83; 5D";
+const char kImg2[] = "800 600 100 75 thn_img2.jpg img2.jpg 800 600  ";
+const char kImg3[] = "    thn_img3.jpg img3.jpg    ";
+// Without a picture the sizes are those of the one-pixel empty picture.
+const char kNoImage[] = "1 1 1 1 empty.gif empty.gif 1 1  ";
+
+class PictureWords : public CEngineTest {
+  protected:
+    // img1: converted with both extra outputs and camera data; img2: converted, too small for
+    // either extra output, no camera data; img3: never converted.
+    PictureWords() {
+        AddImages(3);
+        CPictureFacts& one = m_engine.m_arrImages[0].m_facts;
+        one = {true,
+               3000,
+               2000,
+               100,
+               67,
+               "thn_img1_2x.jpg",
+               "thn_img1_screen.jpg",
+               2048,
+               1365,
+               "2024-07-14 18:05",
+               "Canon EOS 5D"};
+        CPictureFacts& two = m_engine.m_arrImages[1].m_facts;
+        two.m_bKnown = true;
+        two.m_nPhotoWidth = 800;
+        two.m_nPhotoHeight = 600;
+        two.m_nThumbWidth = 100;
+        two.m_nThumbHeight = 75;
+    }
+};
+
+struct CWordsCase {
+    const char* m_pszStep;
+    int m_nLayout;
+    int m_nSection;
+    std::string m_strTemplate;
+    std::string m_strPage;
+    std::string m_strExpected;
+};
+
+std::string Cell(const char* link) {
+    return std::string(link) + " THUMBNAIL " + kWords + ";";
+}
+
+} // namespace
+
+TEST_F(PictureWords, EveryStepFillsTheWordsOfItsOwnPicture) {
+    const std::string words = kWords;
+    const CWordsCase cases[] = {
+        {"image page", kLayoutMainIndexPage, 2, "PICTURE " + words, "imagepage2.htm",
+         std::string("img2.jpg ") + kImg2},
+        {"image page of an unconverted picture", kLayoutMainIndexPage, 2, "PICTURE " + words,
+         "imagepage3.htm", std::string("img3.jpg ") + kImg3},
+        {"index cells, one picture each", kLayoutMainIndexPage, 1,
+         Cell("LINKTOPAGE") + Cell("LINKTOPAGE"), "indexpage1.htm",
+         std::string(" HREF=\"imagepage1.htm\"  thn_img1.jpg ") + kImg1 +
+             "; HREF=\"imagepage2.htm\"  thn_img2.jpg " + kImg2 + ";"},
+        {"index cell after the last picture", kLayoutMainIndexPage, 1,
+         Cell("LINKTOPAGE") + Cell("LINKTOPAGE"), "indexpage2.htm",
+         std::string(" HREF=\"imagepage3.htm\"  thn_img3.jpg ") + kImg3 + "; empty.gif " +
+             kNoImage + ";"},
+        {"frame list rows", kLayoutFrameSet, 2,
+         "<BEGINTABLE>" + Cell("LINKTOIMAGEPAGE") + "<ENDTABLE>", "listpage.htm",
+         std::string("imagepage1.htm thn_img1.jpg ") + kImg1 + ";imagepage2.htm thn_img2.jpg " +
+             kImg2 + ";imagepage3.htm thn_img3.jpg " + kImg3 + ";"},
+        {"frame image page", kLayoutFrameSet, 3, "PICTURE " + words, "imagepage1.htm",
+         std::string("img1.jpg ") + kImg1},
+        {"small page", kLayoutMainSmallLarge, 1, "THUMBNAIL " + words, "smallpage2.htm",
+         std::string("thn_img2.jpg ") + kImg2},
+        {"large page", kLayoutMainSmallLarge, 2, "PICTURE " + words, "largepage1.htm",
+         std::string("img1.jpg ") + kImg1},
+        // Without PICTURE or THUMBNAIL the step still fills the words.
+        {"large page without a picture", kLayoutMainSmallLarge, 2, words, "largepage3.htm", kImg3},
+    };
+    for (const CWordsCase& c : cases) {
+        Generate(c.m_nLayout, c.m_nSection, c.m_strTemplate);
+        EXPECT_EQ(Page(c.m_strPage), c.m_strExpected) << c.m_pszStep;
+    }
+}
+
+TEST_F(PictureWords, AnEmptyListShowsTheEmptyPictureAtItsSize) {
+    m_engine.m_arrImages.clear();
+    Generate(kLayoutMainSmallLarge, 2, std::string("PICTURE ") + kWords);
+    EXPECT_EQ(Page("largepage1.htm"), std::string("empty.gif ") + kNoImage);
+}
+
+TEST_F(PictureWords, EachStepFillsTheFirstOfEachWordOnly) {
+    Generate(kLayoutMainSmallLarge, 1, "THUMBWIDTH THUMBWIDTH");
+    EXPECT_EQ(Page("smallpage1.htm"), "100 THUMBWIDTH");
+}
+
+TEST_F(PictureWords, CameraTextsCannotCarryPlaceholdersIntoLaterSteps) {
+    // A camera named after placeholders of the same page keeps its text, and the template's
+    // own placeholders are filled as usual.
+    m_engine.m_arrImages[0].m_facts.m_strCamera = "LINKTOMAINPAGE <b>\"PICTURE\"</b> & TITLEOFPAGE";
+    m_settings.m_strTitle = "T";
+    Generate(kLayoutMainSmallLarge, 2, "CAMERAMODEL|PICTURE|LINKTOMAINPAGE|TITLEOFPAGE");
+    EXPECT_EQ(Page("largepage1.htm"),
+              "L&#73;&#78;&#75;&#84;&#79;&#77;&#65;&#73;&#78;&#80;&#65;&#71;&#69; &lt;b&gt;&quot;"
+              "P&#73;&#67;&#84;&#85;&#82;&#69;&quot;&lt;/b&gt; &amp; "
+              "T&#73;&#84;&#76;&#69;&#79;&#70;&#80;&#65;&#71;&#69;|img1.jpg|../default.htm|T");
+}
+
+// Every placeholder word the engine fills, and the markers it looks for.
+TEST(PictureWordNames, NeitherHoldNorAreHeldByAnEarlierWord) {
+    const char kEarlier[] =
+        "PICTURE THUMBNAIL TOOLTIP <DESCRIPTION> IMFILESIZE <NAME> TITLEOFPAGE <IMAGE> <IMAGES> "
+        "<PAGE> <PAGES> <MAIN> <INDEX> <INDEXES> <LIST> <SMALL> <LARGE> <FRM> <TOP> "
+        "<MAIN-INDEX-PAGE> <FRAME-MAIN-LIST-IMAGE> <MAIN-SMALL-LARGE> LINKTOBACKIMAGEPAGE "
+        "LINKTOBACKINDEX LINKTOBACKLARGEPAGE LINKTOBACKPAGE LINKTOBACKSMALLPAGE "
+        "LINKTOFIRSTLARGEPAGE LINKTOFIRSTPAGE LINKTOFIRSTSMALLPAGE LINKTOFORWARDIMAGEPAGE "
+        "LINKTOFORWARDINDEX LINKTOFORWARDLARGEPAGE LINKTOFORWARDPAGE LINKTOFORWARDSMALLPAGE "
+        "LINKTOIMAGEPAGE LINKTOINDEXPAGE LINKTOLARGEPAGE LINKTOMAINPAGE LINKTOPAGE "
+        "LINKTOSMALLPAGE TEXTCOLOR BKGNDCOLOR BKGNDIMAGE PREFIXFOLDER GALVISTAHTMLCONTENT "
+        "<COMMENTARY> <BEGINTABLE> <ENDTABLE> <IMAGESPERINDEX:";
+    std::vector<std::string> earlier;
+    std::istringstream in(kEarlier);
+    for (std::string word; in >> word;)
+        earlier.push_back(word);
+    std::vector<std::string> words;
+    std::istringstream newWords(kWords);
+    for (std::string word; newWords >> word;)
+        words.push_back(word);
+    for (const std::string& word : words) {
+        for (const std::string& old : earlier) {
+            EXPECT_EQ(word.find(old), std::string::npos) << word << " holds " << old;
+            EXPECT_EQ(old.find(word), std::string::npos) << old << " holds " << word;
+        }
+        for (const std::string& other : words) {
+            if (other != word) {
+                EXPECT_EQ(other.find(word), std::string::npos) << other << " holds " << word;
+            }
+        }
+    }
+}
