@@ -122,14 +122,14 @@ async function swipe(page, dx) {
 const viewerOpen = (page) => page.evaluate(() => !!document.querySelector(".pswp--open"));
 
 async function checkStyle(browser, style) {
-  const spec = STYLES[style];
+  const layout = STYLES[style];
   const { main, pages } = publish(style);
   const file = (name) => path.join(pages, name + ".htm");
-  const pageFiles = [main, file(spec.overview), file(spec.picture), file("imagepage1"), file("imagepage9"), file("largepage1"),
+  const pageFiles = [main, file(layout.overview), file(layout.picture), file("imagepage1"), file("imagepage9"), file("largepage1"),
     file("largepage9"), file("toppage"), file("firstpage")].filter((f, i, all) => fs.existsSync(f) && all.indexOf(f) === i);
   const titles = new Set();
   // The pages follow the listing order of the source folder; find the captioned one.
-  const kind = spec.picture.replace(/\d+$/, "");
+  const kind = layout.picture.replace(/\d+$/, "");
   const number = fs.readdirSync(pages).filter((n) => n.startsWith(kind) &&
     fs.readFileSync(path.join(pages, n), "utf8").includes("Late light")).map((n) => parseInt(n.slice(kind.length), 10))[0];
   const captioned = file(kind + number);
@@ -172,13 +172,13 @@ async function checkStyle(browser, style) {
 
     // Keys: arrows turn pictures, Escape leaves for the overview.
     {
-      const { page, errors } = await open(context, file(spec.picture));
+      const { page, errors } = await open(context, file(layout.picture));
       await page.keyboard.press("ArrowRight");
       await page.waitForURL(/(image|large)page3\.htm$/);
       await page.keyboard.press("ArrowLeft");
       await page.waitForURL(/(image|large)page2\.htm$/);
       await page.keyboard.press("Escape");
-      await page.waitForURL(spec.up);
+      await page.waitForURL(layout.up);
       check(errors.length === 0, `${style} ${vp.name} keys: ${errors}`);
       await page.close();
     }
