@@ -5,15 +5,14 @@
 #include "cli/publisher.h"
 #include "tests/cli/fixture_styles.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/support/child_program.h"
 
 #include <climits>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -50,32 +49,12 @@ class ExitStatus : public ::testing::Test {
     // status, with standard error in `err`.
     int RunChild(std::vector<std::string> args, void (*prepare)(), std::string& err) {
         args.insert(args.begin(), kProgram);
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
         // A pipe, not a file: a file size limit would cut the messages too.
-        int pipe[2];
-        if (::pipe(pipe) != 0)
-            return -1;
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::dup2(pipe[1], 2);
-            ::close(pipe[0]);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 1);
-            prepare();
-            ::execv(kProgram.c_str(), argv.data());
-            ::_exit(127);
-        }
-        ::close(pipe[1]);
-        char buffer[4096];
-        for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
-            err.append(buffer, static_cast<std::size_t>(got));
-        ::close(pipe[0]);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const CProgramResult result = RunChildProgram(
+            args,
+            {.eOut = EChildStream::Discard, .eErr = EChildStream::Pipe, .pfnPrepare = prepare});
+        err += result.strErr;
+        return result.nStatus;
     }
 
     CScratchFolder m_temp;
