@@ -138,6 +138,9 @@ class CAlbumateEngine {
     void GenerateTopPage(CPageText& text);
     // Layout "<MAIN-SMALL-LARGE>".
     void GenerateSlideMainPage(CPageText& text);
+    // The main page's overview: its row repeated once per image, each copy filled with that
+    // image's thumbnail, words and links to its small and large pages.
+    void FillSlideOverview(CPageText& text);
     void GenerateSmallPages(const CPageText& text);
     void GenerateLargePages(const CPageText& text);
 

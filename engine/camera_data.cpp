@@ -50,10 +50,6 @@ bool StartsWithWord(std::string_view text, std::string_view word) {
     return text.size() == word.size() || text[word.size()] == ' ';
 }
 
-bool IsUpper(char c) {
-    return c >= 'A' && c <= 'Z';
-}
-
 } // namespace
 
 CCameraData ReadCameraData(const std::string& path) {
@@ -98,12 +94,5 @@ std::string CameraText(std::string_view make, std::string_view model) {
 }
 
 std::string CameraTextForPage(std::string_view camera) {
-    std::string text;
-    for (std::size_t i = 0; i < camera.size(); ++i) {
-        if (i > 0 && IsUpper(camera[i]) && IsUpper(camera[i - 1]))
-            text += "&#" + std::to_string(static_cast<int>(camera[i])) + ";";
-        else
-            text += EscapeHtml(camera.substr(i, 1));
-    }
-    return text;
+    return KeepWordsOut(EscapeHtml(camera));
 }

@@ -24,8 +24,10 @@ CImageSize ThumbnailSizeFor(int width, int height, int boxWidth, int boxHeight);
 // is too small to fill it without enlarging (the normal thumbnail serves then).
 CImageSize ThumbDoubleSizeFor(int width, int height, int boxWidth, int boxHeight);
 
-// The long edge of a screen-size copy.
-inline constexpr int kScreenEdge = 2048;
+// The long edge of a screen-size copy: sharp on a phone at three times density (about 1200
+// pixels across) and on a desktop page at 1x, at a third of the bytes of a 2048 px copy;
+// the viewer offers the full-size copy for more.
+inline constexpr int kScreenEdge = 1600;
 // The screen-size copy of a full-size copy of width x height: size 0 when the copy is no
 // larger than a screen (the full-size copy serves then).
 CImageSize ScreenSizeFor(int width, int height);

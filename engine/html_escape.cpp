@@ -27,3 +27,33 @@ std::string EscapeHtml(std::string_view text) {
     }
     return escaped;
 }
+
+namespace {
+
+bool IsCapital(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+
+} // namespace
+
+std::string KeepWordsOut(std::string_view escaped) {
+    std::string text;
+    text.reserve(escaped.size());
+    for (std::size_t i = 0; i < escaped.size(); ++i) {
+        const char c = escaped[i];
+        if (c == '&') {
+            // A reference ends at its ';'; a bare '&' is text like any other.
+            const std::size_t end = escaped.find_first_of(";& \t\r\n<\"'", i + 1);
+            if (end != std::string_view::npos && escaped[end] == ';') {
+                text.append(escaped.substr(i, end + 1 - i));
+                i = end;
+                continue;
+            }
+        }
+        if (i > 0 && IsCapital(c) && IsCapital(escaped[i - 1]))
+            text += "&#" + std::to_string(static_cast<int>(c)) + ";";
+        else
+            text += c;
+    }
+    return text;
+}

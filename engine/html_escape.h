@@ -8,3 +8,8 @@
 // The text with & < > " ' written as character references, so that it reads as typed and
 // can neither end the attribute or element it stands in nor open markup of its own.
 std::string EscapeHtml(std::string_view text);
+
+// An escaped text with every capital letter that follows another capital written as a
+// character reference (references already in the text left whole), so that a text from
+// outside can never hold a placeholder word for a later step to fill.
+std::string KeepWordsOut(std::string_view escaped);

@@ -4,6 +4,7 @@
 #include "engine/albumate_engine.h"
 #include "engine/camera_data.h"
 #include "engine/html_escape.h"
+#include "engine/picture_label.h"
 #include "engine/url_encode.h"
 
 namespace {
@@ -23,7 +24,7 @@ void PrimeLayoutTags(const CPageText& text, std::initializer_list<std::string_vi
                 "BKGNDIMAGE", "TEXTCOLOR", "PREFIXFOLDER"});
     text.Prime({"PHOTOWIDTH", "PHOTOHEIGHT", "THUMBWIDTH", "THUMBHEIGHT", g_strThumbDoubleWord,
                 g_strScreenCopyWord, "SCREENWIDTH", "SCREENHEIGHT", g_strDateTakenWord,
-                g_strCameraModelWord});
+                g_strCameraModelWord, g_strAltTextWord});
 }
 
 std::size_t CountTag(const CPageText& text, std::string_view tag) {
@@ -96,4 +97,14 @@ void CAlbumateEngine::FillPictureWords(CPageText& page, const IMAGEENTRY* entry)
          [&] { return size(screen ? facts.m_nScreenHeight : facts.m_nPhotoHeight); });
     fill(g_strDateTakenWord, [&] { return EscapeHtml(facts.m_strDateTaken); });
     fill(g_strCameraModelWord, [&] { return CameraTextForPage(facts.m_strCamera); });
+    fill(g_strAltTextWord, [&] {
+        if (!entry)
+            return std::string();
+        const auto tooltip = m_mapTooltips.find(entry->m_strKey);
+        const auto caption = m_mapDescriptions.find(entry->m_strKey);
+        return PictureLabel(tooltip == m_mapTooltips.end() ? std::string_view() : tooltip->second,
+                            caption == m_mapDescriptions.end() ? std::string_view()
+                                                               : caption->second,
+                            ImageFileName(entry->m_strPath));
+    });
 }

@@ -6,12 +6,46 @@
 #include "engine/layout_common.h"
 #include "platform/fs_paths.h"
 
+namespace {
+
+constexpr std::string_view kBeginOverview = "<BEGINOVERVIEW>";
+constexpr std::string_view kEndOverview = "<ENDOVERVIEW>";
+
+} // namespace
+
 void CAlbumateEngine::GenerateSlideMainPage(CPageText& text) {
     ReplaceFirst(text, "LINKTOFIRSTSMALLPAGE", PagesFolderLink("smallpage", 1));
     ReplaceFirst(text, "LINKTOFIRSTLARGEPAGE", PagesFolderLink("largepage", 1));
     ReplaceFirst(text, "<IMAGES>", std::to_string(ImageCount()));
     ReplaceCommonTags(text, TRUE);
+    // Last, so that the texts the rows bring in are never taken for the page's own words;
+    // PREFIXFOLDER in the row is already filled for every copy.
+    FillSlideOverview(text);
     WriteGeneratedPage(m_settings.m_strMainPagePath, text);
+}
+
+void CAlbumateEngine::FillSlideOverview(CPageText& text) {
+    const std::ptrdiff_t begin = FindTag(text, kBeginOverview, 0);
+    if (begin < 0)
+        return;
+    const std::ptrdiff_t rowStart = begin + static_cast<std::ptrdiff_t>(kBeginOverview.size());
+    const std::ptrdiff_t end = FindTag(text, kEndOverview, rowStart);
+    if (end < 0) {
+        ReplaceRange(text, begin, rowStart, {}); // no row without its end
+        return;
+    }
+    const std::string row =
+        text.Substr(static_cast<std::size_t>(rowStart), static_cast<std::size_t>(end));
+    std::string rows;
+    for (int j = 0; j < ImageCount(); ++j) {
+        CPageText copy(row);
+        ReplaceFirst(copy, "LINKTOLARGEPAGE", PagesFolderLink("largepage", j + 1));
+        ReplaceFirst(copy, "LINKTOSMALLPAGE", PagesFolderLink("smallpage", j + 1));
+        ReplaceFirst(copy, "<IMAGE>", std::to_string(j + 1));
+        FillThumbnail(copy, j); // last: a tooltip may read like a word
+        rows += copy.Str();
+    }
+    ReplaceRange(text, begin, end + static_cast<std::ptrdiff_t>(kEndOverview.size()), rows);
 }
 
 void CAlbumateEngine::GenerateSmallPages(const CPageText& text) {

@@ -11,6 +11,8 @@ inline constexpr char g_strThumbDoubleWord[] = "THUMBDOUBLE";
 inline constexpr char g_strScreenCopyWord[] = "SCREENCOPY";
 inline constexpr char g_strDateTakenWord[] = "DATETAKEN";
 inline constexpr char g_strCameraModelWord[] = "CAMERAMODEL";
+// Not a file or camera word: the text naming the picture, for an alt attribute.
+inline constexpr char g_strAltTextWord[] = "ALTTEXT";
 
 struct CStyleWords {
     bool m_bThumbDouble = false; // a double-density thumbnail of every picture

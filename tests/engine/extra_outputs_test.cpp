@@ -80,8 +80,8 @@ TEST_F(ExtraOutputs, AskedForTheyAreWrittenWhereThePictureIsLargeEnough) {
     EXPECT_EQ(big.m_strThumbDouble, "thn_big_2x.jpg");
     EXPECT_EQ(big.m_strScreenCopy, "thn_big_screen.jpg");
     EXPECT_EQ(SizeOf(Pages("thn_big_2x.jpg")), std::make_pair(200, 100));
-    EXPECT_EQ(SizeOf(Pages("thn_big_screen.jpg")), std::make_pair(2048, 1024));
-    EXPECT_EQ(std::make_pair(big.m_nScreenWidth, big.m_nScreenHeight), std::make_pair(2048, 1024));
+    EXPECT_EQ(SizeOf(Pages("thn_big_screen.jpg")), std::make_pair(1600, 800));
+    EXPECT_EQ(std::make_pair(big.m_nScreenWidth, big.m_nScreenHeight), std::make_pair(1600, 800));
     EXPECT_EQ(std::make_pair(big.m_nPhotoWidth, big.m_nPhotoHeight), std::make_pair(2200, 1100));
     EXPECT_EQ(std::make_pair(big.m_nThumbWidth, big.m_nThumbHeight), std::make_pair(100, 50));
     EXPECT_EQ(SizeOf(Pages("thn_big.jpg")), std::make_pair(100, 50));
@@ -113,7 +113,7 @@ TEST_F(ExtraOutputs, PublishingIntoTheSourceFolderDrawsTheScreenCopyFromThePictu
     EXPECT_EQ(FolderNames(m_temp.Path("src")),
               (std::vector<std::string>{"big.bmp", "thn_big.jpg", "thn_big_2x.jpg",
                                         "thn_big_screen.jpg"}));
-    EXPECT_EQ(SizeOf(Source("thn_big_screen.jpg")), std::make_pair(2048, 1024));
+    EXPECT_EQ(SizeOf(Source("thn_big_screen.jpg")), std::make_pair(1600, 800));
     // The extra files are never taken as sources by a later run.
     m_engine.ScanSourceFolder();
     ASSERT_EQ(m_engine.m_arrImages.size(), 1u);
@@ -124,7 +124,7 @@ TEST_F(ExtraOutputs, AGifPublicationWritesAGifScreenCopy) {
     Convert({false, true, false});
     const CPictureFacts& big = Facts(Index("big.bmp"));
     EXPECT_EQ(big.m_strScreenCopy, "thn_big_screen.gif");
-    EXPECT_EQ(SizeOf(Pages("thn_big_screen.gif")), std::make_pair(2048, 1024));
+    EXPECT_EQ(SizeOf(Pages("thn_big_screen.gif")), std::make_pair(1600, 800));
 }
 
 TEST(ExtraOutputNames, AreUniqueWithinTheRunOnlyWhenAskedFor) {
@@ -166,9 +166,9 @@ TEST(ExtraOutputSizes, FollowTheBoxAndTheScreen) {
         CImageSize screen; // of a full-size copy of w x h
     };
     const CCase cases[] = {
-        {4000, 3000, {200, 150, true}, {2048, 1536, true}},
-        {1000, 3000, {66, 200, true}, {682, 2048, true}},
-        {2048, 2048, {200, 200, true}, {0, 0, false}}, // exactly a screen: no copy
+        {4000, 3000, {200, 150, true}, {1600, 1200, true}},
+        {1000, 3000, {66, 200, true}, {533, 1600, true}},
+        {1600, 1600, {200, 200, true}, {0, 0, false}}, // exactly a screen: no copy
         {150, 100, {0, 0, false}, {0, 0, false}},      // too small for twice the box
         {200, 100, {200, 100, true}, {0, 0, false}},
     };
@@ -188,8 +188,8 @@ TEST(ExtraOutputSizes, FollowTheBoxAndTheScreen) {
 TEST(ExtraOutputCost, TheExtraCanvasesCountBesideTheirDraws) {
     // A 6000 x 4000 PNG kept whole: the whole picture, plus the screen copy's canvas.
     const std::uint64_t whole = 6000ull * 4000 * 4;
-    EXPECT_EQ(PictureCost(6000, 4000, false, {}, {100, 66}, {{2048, 1365}, {}}),
-              whole + 2048ull * 1365 * 4);
+    EXPECT_EQ(PictureCost(6000, 4000, false, {}, {100, 66}, {{1600, 1066}, {}}),
+              whole + 1600ull * 1066 * 4);
     // A JPEG whose thumbnail box is huge: the double is drawn from a larger decode and the
     // thumbnail's canvas is held beside it.
     const std::uint64_t decoder = 6000ull * 4000 * 3;
@@ -226,8 +226,8 @@ TEST_F(ExtraOutputs, ARunWritesWhatItsStyleAsksForAndPagesShowTheFilesSizes) {
     MakePicture(Source("big.bmp"), 2200, 1100, RGB(200, 40, 40));
     m_engine.ScanSourceFolder();
     ASSERT_EQ(m_engine.RunPublication(), ERunResult::kComplete);
-    EXPECT_EQ(Page("imagepage1.htm"), "thn_big_screen.jpg 2048 1024 2200 1100");
-    EXPECT_EQ(SizeOf(Pages("thn_big_screen.jpg")), std::make_pair(2048, 1024));
+    EXPECT_EQ(Page("imagepage1.htm"), "thn_big_screen.jpg 1600 800 2200 1100");
+    EXPECT_EQ(SizeOf(Pages("thn_big_screen.jpg")), std::make_pair(1600, 800));
     EXPECT_EQ(SizeOf(Pages("big.jpg")), std::make_pair(2200, 1100));
     EXPECT_EQ(Page("indexpage1.htm"),
               "thn_big_2x.jpg 100 50  HREF=\"imagepage1.htm\"  thn_big.jpg");

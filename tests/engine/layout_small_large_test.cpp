@@ -55,3 +55,35 @@ TEST_F(SmallLarge, EmptyListStillHasAFirstPageInEachSeries) {
     EXPECT_EQ(Page("largepage1.htm"), "empty.gif|../default.htm|../default.htm|smallpage1.htm|"
                                       "smallpage1.htm|../default.htm|0/0|");
 }
+
+TEST_F(SmallLarge, MainPageOverviewRepeatsItsRowPerImage) {
+    struct CCase {
+        const char* m_pszWhat;
+        int m_nImages;
+        std::string m_strTemplate;
+        std::string m_strExpected;
+    };
+    const std::string row = "[PREFIXFOLDER/THUMBNAIL TOOLTIP LINKTOLARGEPAGE LINKTOSMALLPAGE "
+                            "<IMAGE> THUMBWIDTH]";
+    const CCase cases[] = {
+        {"one row per image, in list order", 3, "<IMAGES>:<BEGINOVERVIEW>" + row + "<ENDOVERVIEW>.",
+         "3:[sources/thn_img1.jpg  sources/largepage1.htm sources/smallpage1.htm 1 ]"
+         "[sources/thn_img2.jpg tip, with TITLEOFPAGE sources/largepage2.htm "
+         "sources/smallpage2.htm 2 ]"
+         "[sources/thn_img3.jpg  sources/largepage3.htm sources/smallpage3.htm 3 ]."},
+        {"no image, no row", 0, "<BEGINOVERVIEW>" + row + "<ENDOVERVIEW>|TITLEOFPAGE", "|T"},
+        {"without its end the marker goes and nothing repeats", 2,
+         "<BEGINOVERVIEW>THUMBNAIL|TITLEOFPAGE", "THUMBNAIL|T"},
+        {"an end before the beginning is no row", 2, "<ENDOVERVIEW><BEGINOVERVIEW>THUMBNAIL",
+         "<ENDOVERVIEW>THUMBNAIL"},
+    };
+    for (const CCase& c : cases) {
+        m_engine.m_arrImages.clear();
+        AddImages(c.m_nImages);
+        // A tooltip that reads like a word of the page stays the tooltip's text.
+        m_engine.m_mapTooltips["/pics/img2.jpg"] = "tip, with TITLEOFPAGE";
+        m_settings.m_strTitle = "T";
+        Generate(kLayoutMainSmallLarge, 0, c.m_strTemplate);
+        EXPECT_EQ(MainPage(), c.m_strExpected) << c.m_pszWhat;
+    }
+}

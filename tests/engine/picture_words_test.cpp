@@ -11,22 +11,26 @@
 namespace {
 
 const char kWords[] = "PHOTOWIDTH PHOTOHEIGHT THUMBWIDTH THUMBHEIGHT THUMBDOUBLE SCREENCOPY "
-                      "SCREENWIDTH SCREENHEIGHT DATETAKEN CAMERAMODEL";
+                      "SCREENWIDTH SCREENHEIGHT DATETAKEN CAMERAMODEL ALTTEXT";
 
 // What kWords becomes for each of the three pictures PictureWords gives.
-const char kImg1[] = "3000 2000 100 67 thn_img1_2x.jpg thn_img1_screen.jpg 2048 1365 "
-                     "2024-07-14 18:05 Canon E&#79;&#83; 5D";
-const char kImg2[] = "800 600 100 75 thn_img2.jpg img2.jpg 800 600  ";
-const char kImg3[] = "    thn_img3.jpg img3.jpg    ";
+const char kImg1[] = "3000 2000 100 67 thn_img1_2x.jpg thn_img1_screen.jpg 1600 1066 "
+                     "2024-07-14 18:05 Canon E&#79;&#83; 5D Harbour at dusk";
+const char kImg2[] = "800 600 100 75 thn_img2.jpg img2.jpg 800 600   Old town at noon";
+const char kImg3[] = "    thn_img3.jpg img3.jpg     img3";
 // Without a picture the sizes are those of the one-pixel empty picture.
-const char kNoImage[] = "1 1 1 1 empty.gif empty.gif 1 1  ";
+const char kNoImage[] = "1 1 1 1 empty.gif empty.gif 1 1   ";
 
 class PictureWords : public CEngineTest {
   protected:
-    // img1: converted with both extra outputs and camera data; img2: converted, too small for
-    // either extra output, no camera data; img3: never converted.
+    // img1: converted with both extra outputs and camera data, named by its tooltip; img2:
+    // converted, too small for either extra output, no camera data, named by its caption;
+    // img3: never converted, named by its file.
     PictureWords() {
         AddImages(3);
+        m_engine.m_mapTooltips["/pics/img1.jpg"] = "Harbour at dusk";
+        m_engine.m_mapDescriptions["/pics/img1.jpg"] = "Not the label";
+        m_engine.m_mapDescriptions["/pics/img2.jpg"] = "<b>Old</b> town<br>at noon";
         CPictureFacts& one = m_engine.m_arrImages[0].m_facts;
         one = {true,
                3000,
@@ -35,8 +39,8 @@ class PictureWords : public CEngineTest {
                67,
                "thn_img1_2x.jpg",
                "thn_img1_screen.jpg",
-               2048,
-               1365,
+               1600,
+               1066,
                "2024-07-14 18:05",
                "Canon EOS 5D"};
         CPictureFacts& two = m_engine.m_arrImages[1].m_facts;
