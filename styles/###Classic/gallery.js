@@ -40,13 +40,6 @@
   var place = /^(.*?\d+ of \d+)/.exec(doc.title);
   if (counter && place) counter.textContent = place[1];
 
-  // A thumbnail without a tooltip is named by its file name.
-  Array.prototype.forEach.call(doc.querySelectorAll(".grid a[href] img"), function (img) {
-    if (img.getAttribute("alt")) return;
-    var name = decodeURIComponent(img.getAttribute("src").split("/").pop());
-    img.setAttribute("alt", name.replace(/^thn_/, "").replace(/\.[A-Za-z0-9]+$/, ""));
-  });
-
   doc.addEventListener("keydown", function (e) {
     if (viewerOpen()) return;
     if (e.altKey || e.ctrlKey || e.metaKey || e.shiftKey || e.defaultPrevented) return;

@@ -1,16 +1,45 @@
 // The picture viewer: opens the photo of a picture page full-window (photoswipe.umd.min.js,
 // vendored beside this file), with pinch and double-tap zoom, a swipe that follows the
-// finger, keys, and the caption, date and camera. The full-size copy loads only when the
-// reader zooms in. Each page holds one picture, so the neighbours are the pages its
-// prev/next links lead to: over http their photos are read ahead; from files, where pages
-// cannot read each other, turning to a neighbour opens its page with the viewer open.
+// finger, keys, and the caption, date and camera. The viewer's code and styles load only
+// when the reader reaches for it, and the full-size copy only when the reader zooms in. Each
+// page holds one picture, so the neighbours are the pages its prev/next links lead to: over
+// http their sizes and captions are read ahead and, once the viewer is open, their photos;
+// from files, where pages cannot read each other, turning to a neighbour opens its page with
+// the viewer open.
 (function () {
   "use strict";
   var doc = document;
   var img = doc.querySelector("img[data-viewer]");
   var open = false;
   window.galvistaViewer = { isOpen: function () { return open; } };
-  if (!img || !window.PhotoSwipe) return;
+  if (!img) return;
+  var ownUrl = doc.currentScript && doc.currentScript.src;
+
+  // Loads photoswipe.css, viewer.css and photoswipe.umd.min.js once, then calls each waiting
+  // callback with whether the viewer's code arrived.
+  var loaded = null, waiting = [];
+  function loadViewer(ready) {
+    if (ready) waiting.push(ready);
+    if (loaded !== null) {
+      if (loaded !== "loading") waiting.splice(0).forEach(function (f) { f(loaded); });
+      return;
+    }
+    loaded = "loading";
+    var base = ownUrl || location.href;
+    ["photoswipe.css", "viewer.css"].forEach(function (name) {
+      var link = doc.createElement("link");
+      link.rel = "stylesheet";
+      link.href = new URL(name, base).href;
+      doc.head.appendChild(link);
+    });
+    var script = doc.createElement("script");
+    script.src = new URL("photoswipe.umd.min.js", base).href;
+    script.onload = script.onerror = function () {
+      loaded = !!window.PhotoSwipe;
+      waiting.splice(0).forEach(function (f) { f(loaded); });
+    };
+    doc.head.appendChild(script);
+  }
 
   var PICTURE_PAGE = /(imagepage|largepage)\d+\.[A-Za-z0-9]+$/;
 
@@ -69,13 +98,19 @@
         if (!found) return;
         delete item.html;
         Object.keys(found).forEach(function (k) { item[k] = found[k]; });
-        new Image().src = found.msrc || found.src; // read ahead, so turning shows it at once
       }).catch(function () { /* stays a placeholder */ });
     });
   }
 
   function show(fromHash) {
     if (open) return;
+    open = true;
+    loadViewer(function (ok) {
+      if (ok) init(fromHash);
+      else open = false; // the page stays as it is
+    });
+  }
+  function init(fromHash) {
     var pswp = new window.PhotoSwipe({
       dataSource: items,
       index: items.indexOf(here),
@@ -155,11 +190,13 @@
       }
       img.focus({ preventScroll: true });
     });
-    open = true;
     pswp.init();
   }
 
-  if (!img.getAttribute("alt")) img.setAttribute("alt", here.alt);
+  // A hand on its way to the picture starts the loading, so that the viewer opens at once.
+  ["pointerenter", "touchstart", "focus"].forEach(function (type) {
+    img.addEventListener(type, function () { loadViewer(null); }, { passive: true, once: true });
+  });
   img.addEventListener("click", function () { show(false); });
   Array.prototype.forEach.call(doc.querySelectorAll("[data-open-viewer]"), function (b) {
     b.hidden = false;

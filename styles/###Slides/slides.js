@@ -32,12 +32,8 @@
   var place = /^\D*(\d+) of (\d+)/.exec(doc.title);
   if (counter && place) counter.textContent = place[1] + " / " + place[2];
 
-  // The thumbnail's tooltip, or else its file name, names it and labels the mount.
+  // The mount is labelled with the thumbnail's text: its tooltip, caption or file name.
   var thumb = doc.querySelector(".slide img");
-  if (thumb && !thumb.getAttribute("alt") && !/empty\.gif$/.test(thumb.getAttribute("src"))) {
-    var name = decodeURIComponent(thumb.getAttribute("src").split("/").pop());
-    thumb.setAttribute("alt", name.replace(/^thn_/, "").replace(/\.[A-Za-z0-9]+$/, ""));
-  }
   var label = doc.querySelector("[data-label]");
   if (label && thumb) label.textContent = thumb.getAttribute("alt");
   function follow(selector, hash) {

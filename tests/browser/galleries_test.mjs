@@ -156,6 +156,18 @@ async function checkStyle(browser, style) {
       await page.close();
     }
 
+    // Slides: the cover shows every thumbnail, each leading to its own slide.
+    if (style === "Slides") {
+      const { page, errors } = await open(context, main);
+      const links = await page.$$eval(".thumbs a[href]", (as) => as.map((a) => a.getAttribute("href")));
+      check(links.length === 9 && links.every((h, i) => h.endsWith(`largepage${i + 1}.htm`)),
+        `Slides ${vp.name}: the overview links ${links}`);
+      await page.click(".thumbs li:nth-child(3) a");
+      await page.waitForURL(/largepage3\.htm$/);
+      check(errors.length === 0, `Slides ${vp.name} overview: ${errors}`);
+      await page.close();
+    }
+
     // The picture page with the long caption: the whole picture and all controls fit.
     const { page: cp } = await open(context, captioned);
     const fits = await cp.evaluate(() => {
@@ -187,6 +199,11 @@ async function checkStyle(browser, style) {
     // and a swipe in it follows the finger to the neighbour, which opens with the viewer.
     {
       const { page, errors } = await open(context, captioned);
+      // The photo is named by its tooltip, from the page itself; the viewer's code waits
+      // until the reader reaches for it.
+      const before = await page.evaluate(() => ({ alt: document.querySelector("img[data-viewer]").alt, loaded: !!window.PhotoSwipe }));
+      check(before.alt === TOOLTIP, `${style} ${vp.name}: the photo's alt is "${before.alt}"`);
+      check(!before.loaded, `${style} ${vp.name}: the viewer's code loads with the page`);
       await page.click("img[data-viewer]");
       await page.waitForSelector(".pswp--open .pswp__img");
       const shown = await page.evaluate(() => {
