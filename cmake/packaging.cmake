@@ -22,3 +22,12 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ghostscript")
 set(CPACK_GENERATOR DEB)
 include(CPack)
+
+# The machine-readable copyright file and the changelog Debian expects beside every package's
+# documentation; `cmake --install` lays them out as well, so an installed tree says what it may
+# be used for. The changelog's latest entry names the project's version.
+include(${CMAKE_CURRENT_LIST_DIR}/compressed_install.cmake)
+set(galvista_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_PACKAGE_NAME})
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${galvista_doc_dir})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog COPYONLY)
+galvista_install_compressed(${CMAKE_CURRENT_BINARY_DIR}/changelog ${galvista_doc_dir})

@@ -1,105 +1,64 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rastella/kit/packed_dib.h"
 
-#include "rastella/kit/pixel_access.h"
+#include "rastella/kit/simple/dib_header.h"
 
 #include <cstring>
+#include <span>
 
 namespace {
-constexpr std::uint32_t kBiBitfields = 3;
-
-std::uint32_t U32(const std::uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::uint16_t U16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
+constexpr std::uint64_t kMaxPaletteEntries = 256;
 } // namespace
 
 std::unique_ptr<CDibSection> ParsePackedDib(const std::uint8_t* bytes, std::size_t size) noexcept {
-    if (!bytes || size < 40)
+    if (!bytes)
         return nullptr;
-    const std::uint32_t headerSize = U32(bytes);
-    const std::int32_t width = static_cast<std::int32_t>(U32(bytes + 4));
-    const std::int32_t signedHeight = static_cast<std::int32_t>(U32(bytes + 8));
-    const int bits = U16(bytes + 14);
-    const std::uint32_t compression = U32(bytes + 16);
-    const std::uint32_t colorsUsed = U32(bytes + 32);
-    if (headerSize < 40 || headerSize > size || width <= 0 || signedHeight == 0 ||
-        signedHeight == INT32_MIN)
+    const CByteView block(std::span<const std::uint8_t>(bytes, size));
+    CDibHeader header;
+    if (!ParseDibHeader(block, EDibSource::PackedDib, header))
         return nullptr;
-    const bool masked = compression == kBiBitfields && (bits == 16 || bits == 32);
-    if (compression != 0 && !masked)
+    // The pixels follow the colour table. A palette image's table holds at most 256 entries: a
+    // header naming more is damaged. Direct colour may carry a table it does not use.
+    const std::uint64_t tableEntries = header.TableEntries();
+    const bool palette = header.nBitsPerPixel <= 8;
+    if (palette && tableEntries > kMaxPaletteEntries)
         return nullptr;
-    const int height = signedHeight < 0 ? -signedHeight : signedHeight;
-    const int outBits = bits <= 8 ? bits : 24;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+    if (header.nTableOffset > size ||
+        tableEntries > (size - header.nTableOffset) / header.nEntryBytes)
         return nullptr;
-
-    std::size_t offset = headerSize;
-    // Red, green, blue: 5-5-5 and 8-8-8 unless the DIB gives its own masks, which follow a
-    // plain header and are part of the larger ones.
-    std::uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
-    if (bits == 32) {
-        masks[0] = 0xFF0000;
-        masks[1] = 0xFF00;
-        masks[2] = 0xFF;
-    }
-    if (masked) {
-        const std::size_t at = 40;
-        if (at + 12 > size)
-            return nullptr;
-        for (int i = 0; i < 3; ++i)
-            masks[i] = U32(bytes + at + 4 * i);
-        if (headerSize == 40)
-            offset += 12;
-    }
-    std::size_t colors = 0;
-    if (bits <= 8)
-        colors = colorsUsed ? colorsUsed : (std::size_t{1} << bits);
-    else
-        colors = colorsUsed; // an optional table that direct-colour pixels do not use
-    if (colors > 256 && bits <= 8)
-        return nullptr;
-    if (colors > (size - offset) / 4)
-        return nullptr;
-    const std::uint8_t* table = bytes + offset;
-    offset += colors * 4;
-    if (!DibSizeAcceptable(width, height, outBits))
-        return nullptr;
-    const std::size_t stride = CDibSection::StrideFor(width, bits);
-    if (stride == 0 || (size - offset) / stride < static_cast<std::size_t>(height))
+    const std::uint64_t offset = header.nTableOffset + tableEntries * header.nEntryBytes;
+    const int width = header.nWidth;
+    const int height = header.nHeight;
+    const std::uint64_t stride = header.RowBytes();
+    if ((size - offset) / stride < static_cast<std::uint64_t>(height))
         return nullptr;
 
-    std::unique_ptr<CDibSection> dib = CreateDibSection(width, height, outBits);
+    std::unique_ptr<CDibSection> dib = CreateDibSection(width, height, header.DecodedBits());
     if (!dib)
         return nullptr;
     try {
-        if (bits <= 8) {
-            for (std::size_t i = 0; i < colors; ++i)
-                dib->palette.push_back(
-                    RGBQUAD{table[4 * i], table[4 * i + 1], table[4 * i + 2], 0});
-            dib->bmih.biClrUsed = static_cast<DWORD>(colors);
-        }
+        if (palette && !ReadDibColours(block, header, tableEntries, dib->palette))
+            return nullptr;
     } catch (...) {
         return nullptr;
     }
-    CMaskedChannel red, green, blue;
-    if (!MakeMaskedChannel(masks[0], red) || !MakeMaskedChannel(masks[1], green) ||
-        !MakeMaskedChannel(masks[2], blue))
-        return nullptr;
+    if (palette)
+        dib->bmih.biClrUsed = static_cast<DWORD>(tableEntries);
     for (int y = 0; y < height; ++y) {
-        const std::uint8_t* src = bytes + offset + stride * (signedHeight > 0 ? height - 1 - y : y);
+        const std::uint64_t row = offset + stride * (header.bTopDown ? y : height - 1 - y);
         std::uint8_t* dst = dib->Row(y);
-        if (bits <= 8 || bits == 24) {
-            std::memcpy(dst, src, dib->Stride());
+        if (header.coding == EDibCoding::Plain) {
+            std::memcpy(dst, bytes + row, dib->Stride());
             continue;
         }
+        const CByteView src = block.Sub(row, stride);
         for (int x = 0; x < width; ++x, dst += 3) {
-            const std::uint32_t pixel = bits == 16 ? U16(src + 2 * x) : U32(src + 4 * x);
-            dst[0] = blue.Extract(pixel);
-            dst[1] = green.Extract(pixel);
-            dst[2] = red.Extract(pixel);
+            const std::uint32_t pixel = header.nBitsPerPixel == 16
+                                            ? src.U16(static_cast<std::uint64_t>(x) * 2)
+                                            : src.U32(static_cast<std::uint64_t>(x) * 4);
+            dst[0] = header.blue.Extract(pixel);
+            dst[1] = header.green.Extract(pixel);
+            dst[2] = header.red.Extract(pixel);
         }
     }
     return dib;

@@ -6,17 +6,12 @@
 #include "tests/cli/fixture_styles.h"
 #include "tests/cli/link_checker.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/support/child_program.h"
 
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <random>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -24,57 +19,11 @@ namespace {
 
 const std::string kProgram = GALVISTA_PUBLISH_EXE;
 
-// One galvista-publish process; standard output and error go to files.
-class CPublishRun {
-  public:
-    CPublishRun(const std::string& outFile, const std::string& errFile,
-                std::vector<std::string> args)
-        : m_strOut(outFile), m_strErr(errFile) {
-        args.insert(args.begin(), kProgram);
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, m_strOut.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, m_strErr.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&m_pid, kProgram.c_str(), &actions, nullptr, argv.data(), environ) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~CPublishRun() { Wait(); }
-    CPublishRun(const CPublishRun&) = delete;
-    CPublishRun& operator=(const CPublishRun&) = delete;
-
-    // The exit status; -1 when the process did not exit by itself.
-    int Wait() {
-        if (m_pid > 0) {
-            int status = 0;
-            ::waitpid(m_pid, &status, 0);
-            m_nStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            m_pid = -1;
-        }
-        return m_nStatus;
-    }
-    void Kill() const {
-        if (m_pid > 0)
-            ::kill(m_pid, SIGKILL);
-    }
-    // The main page the run named, without the line end.
-    std::string MainPage() const {
-        std::string out = ReadText(m_strOut);
-        return out.ends_with("\n") ? out.substr(0, out.size() - 1) : out;
-    }
-    std::string Errors() const { return ReadText(m_strErr); }
-
-  private:
-    std::string m_strOut, m_strErr;
-    pid_t m_pid = -1;
-    int m_nStatus = -1;
-};
+// The main page a run named on its standard output, without the line end.
+std::string MainPage(const CChildProgram& run) {
+    const std::string out = run.Out();
+    return out.ends_with("\n") ? out.substr(0, out.size() - 1) : out;
+}
 
 class OverlappingRuns : public ::testing::Test {
   protected:
@@ -84,17 +33,15 @@ class OverlappingRuns : public ::testing::Test {
         for (int k = 0; k < 8; ++k)
             MakePicture(Source() + "/pic" + std::to_string(k) + ".jpg", 640, 480,
                         RGB(30 * k, 100, 250 - 30 * k));
-        fs::create_directories(m_temp.Path("logs"));
     }
 
     std::string Source() const { return m_temp.Path("src"); }
     std::string Dest() const { return m_temp.Path("dest"); }
-    std::vector<std::string> Args() const {
-        return {"--source", Source(), "--dest", Dest(), "--style", m_temp.Path("styles/###Index")};
-    }
-    std::unique_ptr<CPublishRun> Start() {
-        const std::string log = m_temp.Path("logs/" + std::to_string(++m_nRuns));
-        return std::make_unique<CPublishRun>(log + ".out", log + ".err", Args());
+    // One run over the fixture, its standard output and error kept apart.
+    std::unique_ptr<CChildProgram> Start() const {
+        return std::make_unique<CChildProgram>(
+            std::vector<std::string>{kProgram, "--source", Source(), "--dest", Dest(), "--style",
+                                     m_temp.Path("styles/###Index")});
     }
 
     // The run's publication, reached from its main page, is whole and lies in one pages
@@ -117,7 +64,6 @@ class OverlappingRuns : public ::testing::Test {
     }
 
     CScratchFolder m_temp;
-    int m_nRuns = 0;
 };
 
 // Every page under the destination is complete, every picture under its own name is a whole
@@ -144,14 +90,14 @@ TEST_F(OverlappingRuns, RunsStartedTogetherEachHaveTheirOwnPublication) {
     constexpr int kRounds = 3, kRunsAtOnce = 6;
     std::set<std::string> mainPages, folders;
     for (int round = 0; round < kRounds; ++round) {
-        std::vector<std::unique_ptr<CPublishRun>> runs;
+        std::vector<std::unique_ptr<CChildProgram>> runs;
         for (int k = 0; k < kRunsAtOnce; ++k)
             runs.push_back(Start());
         for (auto& run : runs) {
-            ASSERT_EQ(run->Wait(), 0) << run->Errors();
-            EXPECT_TRUE(mainPages.insert(run->MainPage()).second) << "shared " << run->MainPage();
-            EXPECT_TRUE(folders.insert(ExpectCompletePublication(run->MainPage())).second)
-                << "shared pages folder for " << run->MainPage();
+            ASSERT_EQ(run->Wait(), 0) << run->Err();
+            EXPECT_TRUE(mainPages.insert(MainPage(*run)).second) << "shared " << MainPage(*run);
+            EXPECT_TRUE(folders.insert(ExpectCompletePublication(MainPage(*run))).second)
+                << "shared pages folder for " << MainPage(*run);
         }
     }
     ExpectNoCutFile(Dest());
@@ -163,10 +109,10 @@ TEST_F(OverlappingRuns, AKilledRunLeavesNoCutFileAndTheNextRunIsWhole) {
     {
         const auto start = std::chrono::steady_clock::now();
         auto earlier = Start();
-        ASSERT_EQ(earlier->Wait(), 0) << earlier->Errors();
+        ASSERT_EQ(earlier->Wait(), 0) << earlier->Err();
         // Only to spread the kills over a run's whole length.
         length = std::chrono::steady_clock::now() - start;
-        earlierMain = earlier->MainPage();
+        earlierMain = MainPage(*earlier);
     }
     const std::string earlierFolder = ExpectCompletePublication(earlierMain);
     const auto earlierPages = TreeSnapshot(Dest() + "/" + earlierFolder);
@@ -181,7 +127,7 @@ TEST_F(OverlappingRuns, AKilledRunLeavesNoCutFileAndTheNextRunIsWhole) {
         {
             auto killed = Start();
             std::this_thread::sleep_for(delay);
-            killed->Kill();
+            killed->Signal(SIGKILL);
             killed->Wait();
         }
         EXPECT_EQ(TreeSnapshot(Dest() + "/" + earlierFolder), earlierPages);
@@ -189,8 +135,8 @@ TEST_F(OverlappingRuns, AKilledRunLeavesNoCutFileAndTheNextRunIsWhole) {
         ExpectNoCutFile(Dest());
 
         auto next = Start();
-        ASSERT_EQ(next->Wait(), 0) << next->Errors();
-        ExpectCompletePublication(next->MainPage());
+        ASSERT_EQ(next->Wait(), 0) << next->Err();
+        ExpectCompletePublication(MainPage(*next));
     }
 }
 
@@ -215,9 +161,9 @@ TEST_F(OverlappingRuns, LinksPlantedAtTheNamesAreNeverWrittenThrough) {
         fs::create_symlink(c.m_strTarget, planted);
         const auto outside = TreeSnapshot(m_temp.Path("outside"));
         auto run = Start();
-        ASSERT_EQ(run->Wait(), 0) << run->Errors();
-        EXPECT_NE(run->MainPage(), planted);
-        EXPECT_NE(ExpectCompletePublication(run->MainPage()), c.m_szName);
+        ASSERT_EQ(run->Wait(), 0) << run->Err();
+        EXPECT_NE(MainPage(*run), planted);
+        EXPECT_NE(ExpectCompletePublication(MainPage(*run)), c.m_szName);
         EXPECT_TRUE(fs::is_symlink(planted));
         EXPECT_EQ(fs::read_symlink(planted), c.m_strTarget);
         EXPECT_EQ(TreeSnapshot(m_temp.Path("outside")), outside);

@@ -4,17 +4,11 @@
 // unchanged, nothing of the stopped one, no temporary file.
 #include "tests/cli/fixture_styles.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/support/child_program.h"
 
 #include <csignal>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -22,66 +16,12 @@ namespace {
 
 const std::string kProgram = GALVISTA_PUBLISH_EXE;
 
-// The program, running, with its standard error on a pipe and standard output dropped.
-class CPublishProcess {
-  public:
-    explicit CPublishProcess(std::vector<std::string> args) {
-        args.insert(args.begin(), kProgram);
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        int pipe[2];
-        if (::pipe(pipe) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, pipe[1], 2);
-        posix_spawn_file_actions_addclose(&actions, pipe[0]);
-        if (posix_spawn(&m_pid, kProgram.c_str(), &actions, nullptr, argv.data(), environ) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipe[1]);
-        m_err = ::fdopen(pipe[0], "r");
-    }
-    ~CPublishProcess() {
-        if (m_err)
-            std::fclose(m_err);
-        if (m_pid > 0)
-            ::waitpid(m_pid, nullptr, 0);
-    }
-    CPublishProcess(const CPublishProcess&) = delete;
-    CPublishProcess& operator=(const CPublishProcess&) = delete;
-
-    bool Started() const { return m_pid > 0 && m_err; }
-    // The next line on standard error, without its line end; false at the end.
-    bool ReadLine(std::string& line) {
-        char* text = nullptr;
-        std::size_t size = 0;
-        const ssize_t got = ::getline(&text, &size, m_err);
-        if (got >= 0)
-            line.assign(text, got > 0 && text[got - 1] == '\n' ? got - 1 : got);
-        std::free(text);
-        return got >= 0;
-    }
-    void Signal(int signal) const { ::kill(m_pid, signal); }
-    // Reads standard error to its end, then waits: the exit status, or -1 when the program
-    // did not exit by itself.
-    int Wait(std::string& rest) {
-        std::string line;
-        while (ReadLine(line))
-            rest += line + "\n";
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-  private:
-    pid_t m_pid = -1;
-    std::FILE* m_err = nullptr;
-};
+// The program with the given arguments, standard error on a pipe and standard output dropped.
+CChildProgram StartPublish(std::vector<std::string> args) {
+    args.insert(args.begin(), kProgram);
+    return CChildProgram(args,
+                         CChildOptions{.eOut = EChildStream::Discard, .eErr = EChildStream::Pipe});
+}
 
 struct CSignalCase {
     int m_nSignal;
@@ -107,23 +47,24 @@ TEST(StopSignals, StopMidConversionLeavesTheEarlierPublicationAndNothingElse) {
                           temp.Path("large/photo" + std::to_string(k) + ".jpg"));
 
         {
-            CPublishProcess earlier(
-                {"--source", temp.Path("small"), "--dest", dest, "--style", style});
+            auto earlier =
+                StartPublish({"--source", temp.Path("small"), "--dest", dest, "--style", style});
             ASSERT_TRUE(earlier.Started());
-            std::string err;
-            ASSERT_EQ(earlier.Wait(err), 0) << err;
+            ASSERT_EQ(earlier.Wait(), 0) << earlier.Err();
         }
         const auto before = TreeSnapshot(dest);
         ASSERT_TRUE(before.contains("sources/thn_a.jpg"));
 
-        CPublishProcess run({"--source", temp.Path("large"), "--dest", dest, "--style", style});
+        auto run = StartPublish({"--source", temp.Path("large"), "--dest", dest, "--style", style});
         ASSERT_TRUE(run.Started());
         std::string line, err;
-        while (run.ReadLine(line) && line.find("Preparing image") == std::string::npos)
+        while (run.ReadErrorLine(line) && line.find("Preparing image") == std::string::npos)
             err += line + "\n";
         ASSERT_NE(line.find("Preparing image"), std::string::npos) << err;
         run.Signal(c.m_nSignal);
-        EXPECT_EQ(run.Wait(err), c.m_nStatus) << err;
+        const int status = run.Wait();
+        err += run.Err();
+        EXPECT_EQ(status, c.m_nStatus) << err;
         EXPECT_NE(err.find("galvista-publish: stopped"), std::string::npos) << err;
         EXPECT_EQ(err.find("Publication complete"), std::string::npos) << err;
         EXPECT_EQ(TreeSnapshot(dest), before);

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Checks an installed suite below ROOT as a desktop user gets it: the program folder with its
 # links in bin/, programs that run from there (their own libraries through $ORIGIN, the styles
-# beside them), galleries published by the installed galvista-publish, and menu entries,
-# icons, metainfo and manual page that their validators accept.
+# beside them), galleries published by the installed galvista-publish, menu entries, icons,
+# metainfo and a compressed manual page that their validators accept, and the package's
+# changelog and copyright file.
 # Usage: check_installed.sh ROOT PREFIX SOURCE_DIR VERSION PROGRAM_FOLDER_BELOW_PREFIX
 set -uo pipefail
 root=$1 prefix=$2 source=$3 version=$4 folder_below_prefix=$5
@@ -15,6 +16,12 @@ failures=0
 fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
+}
+# Unpacks a gzip file to a text file; false unless it is gzip without name or time stamp in its
+# header (gzip -n), the form that gives the same bytes for the same text in every build.
+unpack_gzip() { # file.gz text
+    gzip -t "$1" 2>/dev/null && zcat "$1" >"$2" &&
+        [ "$(od -A n -t x1 -N 8 "$1" | tr -d ' \n')" = 1f8b080000000000 ]
 }
 
 folder=$root$prefix/$folder_below_prefix
@@ -104,14 +111,44 @@ for metainfo in "$share"/metainfo/*.metainfo.xml; do
     launchable=$(sed -n 's/.*<launchable type="desktop-id">\(.*\)<\/launchable>.*/\1/p' "$metainfo")
     [ -f "$share/applications/$launchable" ] || fail "metainfo launches missing '$launchable'"
 done
-manual=$share/man/man1/galvista-publish.1
-warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$manual" 2>&1)
-[ -z "$warnings" ] || fail "the manual page: $warnings"
-grep -q "GalvistaHTML $version" "$manual" || fail "the manual page does not name version $version"
-# The manual keeps up with the options the program itself lists.
-for option in $("$publish" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
-    grep -qF -- "\\-\\-${option#--}" "$manual" || fail "the manual page does not describe $option"
-done
+# The manual page is installed compressed only.
+manual=$share/man/man1/galvista-publish.1.gz
+[ ! -e "${manual%.gz}" ] || fail "the manual page is installed uncompressed"
+page=$scratch/galvista-publish.1
+if unpack_gzip "$manual" "$page"; then
+    warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$page" 2>&1)
+    [ -z "$warnings" ] || fail "the manual page: $warnings"
+    LC_ALL=C.UTF-8 groff -man -Tascii -P-cbou "$page" 2>/dev/null | grep -A1 -x NAME |
+        grep -q "galvista-publish - publish a folder of pictures as an HTML gallery" ||
+        fail "the manual page shows no NAME section naming galvista-publish"
+    grep -q "GalvistaHTML $version" "$page" || fail "the manual page does not name version $version"
+    # The manual keeps up with the options the program itself lists.
+    for option in $("$publish" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+        grep -qF -- "\\-\\-${option#--}" "$page" ||
+            fail "the manual page does not describe $option"
+    done
+else
+    fail "the manual page is not gzip -n compressed"
+fi
+
+# The package's documentation: its changelog, whose latest entry is this version, and the
+# machine-readable copyright file with the project's licence and the third-party pieces that
+# ship with a licence file of their own under that licence.
+changelog=$scratch/changelog
+if unpack_gzip "$share/doc/galvistahtml/changelog.gz" "$changelog"; then
+    [[ "$(head -n 1 "$changelog")" == "galvistahtml ($version) "* ]] ||
+        fail "the changelog's latest entry is not version $version: $(head -n 1 "$changelog")"
+else
+    fail "no gzip -n compressed changelog in share/doc/galvistahtml"
+fi
+copyright=$share/doc/galvistahtml/copyright
+if [ -f "$copyright" ]; then
+    grep -qx "License: GPL-3.0-or-later" "$copyright" ||
+        fail "the copyright file does not name GPL-3.0-or-later"
+    python3 "$here/check_copyright.py" "$copyright" "$folder" || fail "the copyright file"
+else
+    fail "no copyright file in share/doc/galvistahtml"
+fi
 
 [ "$failures" -eq 0 ] || exit 1
 echo "installed suite checked"

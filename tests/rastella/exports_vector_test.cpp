@@ -10,12 +10,7 @@ namespace {
 // 40 x 20 points: the left half blue, the right half red.
 class CEpsFile {
   public:
-    CEpsFile()
-        : m_strPath(m_folder.Write("drawing.eps", "%!PS-Adobe-3.0 EPSF-3.0\n"
-                                                  "%%BoundingBox: 0 0 40 20\n"
-                                                  "0 0 1 setrgbcolor 0 0 20 20 rectfill\n"
-                                                  "1 0 0 setrgbcolor 20 0 20 20 rectfill\n"
-                                                  "showpage\n")) {}
+    CEpsFile() : m_strPath(m_folder.Write("drawing.eps", kBlueRedEps)) {}
     const char* Path() const { return m_strPath.c_str(); }
 
   private:

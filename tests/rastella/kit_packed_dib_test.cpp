@@ -27,6 +27,18 @@ std::vector<std::uint8_t> Header(int bits, std::int32_t height, std::uint32_t co
     return b;
 }
 
+// The same picture with a 108-byte header, whose colour masks are part of the header.
+std::vector<std::uint8_t> LongHeader(int bits, std::uint32_t red, std::uint32_t green,
+                                     std::uint32_t blue) {
+    std::vector<std::uint8_t> b = Header(bits, 2, 3, 0);
+    b.resize(108, 0);
+    Put32(b, 0, 108);
+    Put32(b, 40, red);
+    Put32(b, 44, green);
+    Put32(b, 48, blue);
+    return b;
+}
+
 void Append(std::vector<std::uint8_t>& b, std::initializer_list<int> bytes) {
     for (int v : bytes)
         b.push_back(static_cast<std::uint8_t>(v));
@@ -79,6 +91,11 @@ std::vector<CDibCase> Cases() {
         Append(b, {255, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 0, 0, 255, 0, 0});
         cases.push_back({"ThirtyTwoBit", b, 24});
     }
+    {
+        auto b = LongHeader(32, 0xFF, 0xFF00, 0xFF0000); // red in the low byte
+        Append(b, {0, 0, 255, 0, 255, 255, 255, 0, 255, 0, 0, 0, 0, 255, 0, 0});
+        cases.push_back({"ThirtyTwoBitMasksInLongHeader", b, 24});
+    }
     return cases;
 }
 
@@ -119,5 +136,36 @@ TEST(PackedDib, RefusesWhatDoesNotAddUp) {
     auto huge = Header(8, 2, 0, 300); // more colours than 8 bits can index
     huge.resize(40 + 300 * 4 + 8);
     EXPECT_EQ(ParsePackedDib(huge.data(), huge.size()), nullptr);
+}
+
+// Complete headers naming what a packed DIB cannot be; each block has room for the pixels of
+// a 2 x 2 picture, so only the header can be the reason for refusing it.
+TEST(PackedDib, RefusesImpossibleHeaders) {
+    struct Case {
+        const char* pszWhy;
+        std::vector<std::uint8_t> arrHeader;
+    };
+    auto sized = [](std::uint32_t size) {
+        auto b = Header(24, 2, 0, 0);
+        b.resize(size, 0);
+        Put32(b, 0, size);
+        return b;
+    };
+    auto twoBit = Header(2, 2, 0, 4);
+    const Case cases[] = {
+        {"masks that overlap", LongHeader(32, 0xFFFF00, 0xFF00, 0xFF)},
+        {"no colour masks at all", LongHeader(32, 0, 0, 0)},
+        {"a mask that is not one run of bits", LongHeader(32, 0xF0F0, 0xFF0000, 0xFF)},
+        {"sixteen-bit pixels with masks beyond them", LongHeader(16, 0xF80000, 0x07E0, 0x001F)},
+        {"a header size no info header has", sized(64)},
+        {"an OS/2 core header", sized(12)},
+        {"two-bit pixels, which a packed DIB cannot hold", twoBit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszWhy);
+        std::vector<std::uint8_t> block = c.arrHeader;
+        block.resize(block.size() + 256 * 4 + 2 * 16, 0);
+        EXPECT_EQ(ParsePackedDib(block.data(), block.size()), nullptr);
+    }
 }
 } // namespace

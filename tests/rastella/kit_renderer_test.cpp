@@ -2,6 +2,7 @@
 // Drawings rendered by the external renderer: once per picture however often it is opened in
 // a row, never longer than the time limit, and never outliving the process that asked for it.
 #include "rastella/kit/kit.h"
+#include "tests/support/child_program.h"
 #include "tests/support/scratch_folder.h"
 
 #include <chrono>
@@ -11,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -21,15 +21,6 @@ namespace {
 const char kSquare[] = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 40 30\n"
                        "1 0 0 setrgbcolor 0 0 20 30 rectfill showpage\n";
 const char kEndless[] = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 40 30\n{} loop\n";
-
-std::string RealRenderer() {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path ? path : "");
-    for (std::string folder; std::getline(folders, folder, ':');)
-        if (!folder.empty() && folder[0] == '/' && ::access((folder + "/gs").c_str(), X_OK) == 0)
-            return folder + "/gs";
-    return {};
-}
 
 // Puts a renderer of the test's making first on PATH for the life of the object.
 class CRendererOnPath {
@@ -99,7 +90,7 @@ template <typename Condition> bool Within(std::chrono::seconds guard, Condition 
 class Renderer : public testing::Test {
   protected:
     void SetUp() override {
-        m_strRenderer = RealRenderer();
+        m_strRenderer = FindOnPath("gs");
         if (m_strRenderer.empty())
             GTEST_SKIP() << "gs is not installed: drawings cannot be rendered here";
     }

@@ -54,7 +54,7 @@ TEST(ChangeColorDepth, ReducesToAtMostTheColoursOfTheDepth) {
 TEST(ChangeColorDepth, RendersADrawingAsPixels) {
     ASSERT_TRUE(GhostscriptInstalled()) << kGhostscriptMissing;
     CScratchFolder folder;
-    WriteEps(folder.Path("drawing.eps"));
+    folder.Write("drawing.eps", kBlueRedEps);
     HIMAGE image = InitImageFile(folder.Path("drawing.eps").c_str());
     ASSERT_EQ(IsVectorImage(image), 8);
     ASSERT_EQ(ChangeColorDepth(&image, 24, 32), 1);

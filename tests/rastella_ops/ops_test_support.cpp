@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,14 +55,6 @@ COLORREF ImagePixel(HIMAGE image, int x, int y) {
     const COLORREF color = PixelOf(*pixels, x, y);
     DeleteObject(pixels);
     return color;
-}
-
-void WriteEps(const std::string& path) {
-    std::ofstream(path) << "%!PS-Adobe-3.0 EPSF-3.0\n"
-                           "%%BoundingBox: 0 0 40 20\n"
-                           "0 0 1 setrgbcolor 0 0 20 20 rectfill\n"
-                           "1 0 0 setrgbcolor 20 0 20 20 rectfill\n"
-                           "showpage\n";
 }
 
 COptionVariablesGuard::COptionVariablesGuard()

@@ -22,9 +22,6 @@ HIMAGE NewPaletteImage(int width, int height);
 // The colour of one pixel of an image at its own size.
 COLORREF ImagePixel(HIMAGE image, int x, int y);
 
-// Writes a 40 x 20 point EPS drawing (blue left half, red right half) to path.
-void WriteEps(const std::string& path);
-
 // Sets the option variables back to what they held when the guard was made.
 class COptionVariablesGuard {
   public:

@@ -238,7 +238,7 @@ TEST_F(SaveImageTest, FailuresWriteNothing) {
 
 TEST_F(SaveImageTest, DrawingsAreNeverWritten) {
     ASSERT_TRUE(GhostscriptInstalled()) << kGhostscriptMissing;
-    WriteEps(m_folder.Path("drawing.eps"));
+    m_folder.Write("drawing.eps", kBlueRedEps);
     HIMAGE drawing = InitImageFile(m_folder.Path("drawing.eps").c_str());
     ASSERT_EQ(IsVectorImage(drawing), 8);
     SetPageAppend(1);

@@ -156,7 +156,7 @@ TEST(InitImageRast, RendersDrawingsAndReturnsRasterImagesAsOpened) {
     EXPECT_EQ(InitImageRast(folder.Path("missing.bmp").c_str(), 100, 100, 0), nullptr);
 
     ASSERT_TRUE(GhostscriptInstalled()) << kGhostscriptMissing;
-    WriteEps(folder.Path("drawing.eps"));
+    folder.Write("drawing.eps", kBlueRedEps);
     HIMAGE rendered = InitImageRast(folder.Path("drawing.eps").c_str(), 20, 20, RGB(0, 255, 0));
     ASSERT_NE(rendered, nullptr);
     EXPECT_EQ(IsVectorImage(rendered), 0);

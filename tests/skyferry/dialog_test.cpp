@@ -145,7 +145,7 @@ class SkyferryDialogTest : public QObject {
         QFETCH(int, answer);
         QFETCH(QString, finalStatus);
         QFETCH(int, arrived);
-        const std::string folder = m_pScratch->Sub("gallery folder");
+        const std::string folder = m_pScratch->Path("gallery folder");
         WriteTestFile(folder + "/a #1.htm", 3000, 1);
         WriteTestFile(folder + "/refused.bin", 3000, 2);
         WriteTestFile(folder + "/sources/b 100%.jpg", 70000, 3);
@@ -200,7 +200,7 @@ class SkyferryDialogTest : public QObject {
         QFETCH(QString, server);
         QFETCH(QString, password);
         QFETCH(QString, finalStatus);
-        const std::string folder = m_pScratch->Sub("folder");
+        const std::string folder = m_pScratch->Path("folder");
         WriteTestFile(folder + "/a.bin", 100, 1);
         CSkyferryDlg dlg;
         dlg.OnInitDialog();
@@ -217,7 +217,7 @@ class SkyferryDialogTest : public QObject {
 
     // Closing while a large file goes up ends the upload and waits for it.
     void closeDuringUploadCancels() {
-        const std::string folder = m_pScratch->Sub("large");
+        const std::string folder = m_pScratch->Path("large");
         fs::create_directories(folder);
         const int fd = ::open((folder + "/large.bin").c_str(), O_CREAT | O_WRONLY, 0644);
         QVERIFY(fd >= 0);

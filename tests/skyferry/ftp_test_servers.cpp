@@ -4,35 +4,18 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
 #include <set>
-#include <spawn.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/socket.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-int Spawn(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
-        throw std::runtime_error("cannot start " + argv[0]);
-    return pid;
-}
 
 bool Accepts(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -45,15 +28,22 @@ bool Accepts(int port) {
     return ok;
 }
 
-// Waits until the server is ready or has died; readiness only, nothing is timed.
-template <typename Ready> void AwaitStart(int pid, Ready ready, const std::string& name) {
+// A server in the background, its messages on the test's own output.
+std::unique_ptr<CChildProgram> StartServer(const std::vector<std::string>& argv) {
+    return std::make_unique<CChildProgram>(
+        argv, CChildOptions{.eOut = EChildStream::Inherit, .eErr = EChildStream::Inherit});
+}
+
+// Waits until the server is ready or has ended; readiness only, nothing is timed.
+template <typename Ready>
+void AwaitStart(CChildProgram& server, Ready ready, const std::string& name) {
+    if (!server.Started())
+        throw std::runtime_error("cannot start " + name);
     for (int round = 0; round < 3000; ++round) {
         if (ready())
             return;
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid)
+        if (server.WaitFor(std::chrono::milliseconds(10)))
             throw std::runtime_error(name + " ended at start");
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     throw std::runtime_error(name + " did not start");
 }
@@ -66,26 +56,6 @@ std::string ReadFile(const std::string& path) {
 }
 
 } // namespace
-
-CScratchFolder::CScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "skyferry-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("no scratch folder");
-    m_strPath = pattern;
-}
-
-CScratchFolder::~CScratchFolder() {
-    std::error_code error;
-    fs::permissions(m_strPath, fs::perms::owner_all, fs::perm_options::add, error);
-    fs::remove_all(m_strPath, error);
-}
-
-int RunProgram(const std::vector<std::string>& argv) {
-    const int pid = Spawn(argv);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 int ClosedPort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -127,10 +97,10 @@ std::unique_ptr<CFtpTestServer> CFtpTestServer::StartVsftpd(const std::string& s
             << "force_anon_data_ssl=YES\nrequire_ssl_reuse=NO\n"
             << "rsa_cert_file=" << certificates << "/server.pem\n"
             << "rsa_private_key_file=" << certificates << "/server.key\n";
-    server->m_pid = Spawn({"vsftpd", config});
     const int port = server->m_nPort;
+    server->m_pProcess = StartServer({"vsftpd", config});
     AwaitStart(
-        server->m_pid, [port] { return Accepts(port); }, "vsftpd");
+        *server->m_pProcess, [port] { return Accepts(port); }, "vsftpd");
     return server;
 }
 
@@ -150,19 +120,16 @@ CFtpTestServer::StartScripted(const std::string& scratch, const std::vector<std:
                                      "--log",
                                      server->m_strLog};
     argv.insert(argv.end(), options.begin(), options.end());
-    server->m_pid = Spawn(argv);
+    server->m_pProcess = StartServer(argv);
     AwaitStart(
-        server->m_pid, [&] { return fs::exists(portFile); }, "the scripted server");
+        *server->m_pProcess, [&] { return fs::exists(portFile); }, "the scripted server");
     server->m_nPort = std::stoi(ReadFile(portFile));
     return server;
 }
 
 CFtpTestServer::~CFtpTestServer() {
-    if (m_pid > 0) {
-        ::kill(m_pid, SIGTERM);
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-    }
+    if (m_pProcess)
+        m_pProcess->Signal(SIGTERM); // and its destructor waits for it
 }
 
 std::vector<std::string> CFtpTestServer::LogLines() const {
@@ -205,9 +172,11 @@ void MakeTestCertificates(const std::string& folder) {
          "-CAkey", folder + "/ca.key", "-CAcreateserial", "-out", folder + "/server.pem", "-days",
          "2", "-extfile", ext},
     };
-    for (const std::vector<std::string>& step : steps)
-        if (RunProgram(step) != 0)
-            throw std::runtime_error("openssl failed: " + step[1]);
+    for (const std::vector<std::string>& step : steps) {
+        const CProgramResult result = RunChildProgram(step);
+        if (result.nStatus != 0)
+            throw std::runtime_error("openssl failed: " + step[1] + ": " + result.strErr);
+    }
 }
 
 void WriteTestFile(const std::string& path, std::size_t size, unsigned seed) {

@@ -4,21 +4,12 @@
 // and a scripted server that injects faults. Each runs in its own scratch folder and is
 // stopped when its object goes.
 
+#include "tests/support/child_program.h"
+#include "tests/support/scratch_folder.h"
+
 #include <memory>
 #include <string>
 #include <vector>
-
-// A folder under the system's temporary folder, removed with everything in it.
-class CScratchFolder {
-  public:
-    CScratchFolder();
-    ~CScratchFolder();
-    const std::string& Path() const { return m_strPath; }
-    std::string Sub(const std::string& relative) const { return m_strPath + "/" + relative; }
-
-  private:
-    std::string m_strPath;
-};
 
 class CFtpTestServer {
   public:
@@ -43,7 +34,7 @@ class CFtpTestServer {
 
   private:
     CFtpTestServer() = default;
-    int m_pid = -1;
+    std::unique_ptr<CChildProgram> m_pProcess; // told to stop when the object goes
     int m_nPort = 0;
     std::string m_strRoot;
     std::string m_strLog;
@@ -56,9 +47,6 @@ int ClosedPort();
 // A test CA and a server certificate for 127.0.0.1 signed by it, made with openssl, plus a
 // second CA that signed nothing. Files: ca.pem, other-ca.pem, server.pem, server.key.
 void MakeTestCertificates(const std::string& folder);
-
-// Runs a program with arguments, no shell; its exit status.
-int RunProgram(const std::vector<std::string>& argv);
 
 // Writes `size` bytes of a repeating pattern seeded by `seed` (binary: CR, LF and NUL too).
 void WriteTestFile(const std::string& path, std::size_t size, unsigned seed);

@@ -343,14 +343,14 @@ CScratchFolder* TransferTable::s_pCertificates = nullptr;
 TEST_P(TransferTable, Uploads) {
     const CTransferCase& row = GetParam();
     CScratchFolder scratch;
-    const std::string folder = scratch.Sub("local folder");
+    const std::string folder = scratch.Path("local folder");
     fs::create_directories(folder);
     const std::vector<std::string> expected = row.m_fnFolder(folder);
 
     std::unique_ptr<CFtpTestServer> server;
     CTransferRequest request;
     CFtpSessionSettings settings;
-    settings.m_strCaFile = s_pCertificates->Sub("ca.pem");
+    settings.m_strCaFile = s_pCertificates->Path("ca.pem");
     settings.m_nAcceptTimeoutMs = 2000;
     const std::string certs = s_pCertificates->Path();
     switch (row.m_eServer) {
@@ -442,7 +442,7 @@ long PeakMemoryKb() {
 // A 2 GB file goes up in pieces: the process's peak memory stays where it was.
 TEST(TransferLargeFile, SparseTwoGigabytesStreamed) {
     CScratchFolder scratch;
-    const std::string folder = scratch.Sub("big");
+    const std::string folder = scratch.Path("big");
     fs::create_directories(folder);
     constexpr off_t kSize = off_t(2) << 30;
     {
@@ -460,7 +460,7 @@ TEST(TransferLargeFile, SparseTwoGigabytesStreamed) {
     EXPECT_EQ(outcome.m_eResult, ETransferResult::kComplete) << events.m_arrStatus.back();
     EXPECT_LT(PeakMemoryKb() - before, 64 * 1024) << "kB more at the peak";
     server.reset();
-    std::ifstream sink(scratch.Sub("scripted-root/sparse.bin.sink"));
+    std::ifstream sink(scratch.Path("scripted-root/sparse.bin.sink"));
     std::string count, kind;
     sink >> count >> kind;
     EXPECT_EQ(count, std::to_string(kSize));
@@ -470,7 +470,7 @@ TEST(TransferLargeFile, SparseTwoGigabytesStreamed) {
 // Cancelling ends a running upload and reports it like a lost connection.
 TEST(TransferCancel, StopsBeforeTheNextFile) {
     CScratchFolder scratch;
-    const std::string folder = scratch.Sub("local");
+    const std::string folder = scratch.Path("local");
     TwoFiles(folder);
     auto server = CFtpTestServer::StartVsftpd(scratch.Path());
     CTransferRequest request{folder, server->Address(), "anonymous", "", "", false};

@@ -98,12 +98,12 @@ class UploadRun : public testing::TestWithParam<CRunCase> {};
 TEST_P(UploadRun, ExitStatus) {
     const CRunCase& row = GetParam();
     CScratchFolder scratch;
-    const std::string folder = scratch.Sub("dest");
+    const std::string folder = scratch.Path("dest");
     WriteTestFile(folder + "/default.htm", 500, 1);
     WriteTestFile(folder + "/sources/p 1.jpg", 9000, 2);
     WriteTestFile(folder + "/refused.bin", 10, 3);
     auto server = CFtpTestServer::StartScripted(scratch.Path(), {"--refuse-name", "refused.bin"});
-    const std::string home = scratch.Sub("home");
+    const std::string home = scratch.Path("home");
     fs::create_directories(home);
     if (row.m_szNetrcPassword) {
         std::ofstream(home + "/.netrc")

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -126,10 +127,32 @@ int CChildProgram::Wait() {
         int status = 0;
         while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
         }
-        m_nStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        m_pid = -1;
+        Reap(status);
     }
     return m_nStatus;
+}
+
+std::optional<int> CChildProgram::WaitFor(std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (m_pid > 0) {
+        int status = 0;
+        const pid_t ended = ::waitpid(m_pid, &status, WNOHANG);
+        if (ended == m_pid)
+            Reap(status);
+        else if (ended < 0 && errno != EINTR)
+            m_pid = -1; // not our child any more: nothing left to wait for
+        else if (std::chrono::steady_clock::now() >= end)
+            return std::nullopt;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return m_nStatus;
+}
+
+void CChildProgram::Reap(int status) {
+    // Once reaped the id may be reused: nothing is signalled or waited for under it again.
+    m_nStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    m_pid = -1;
 }
 
 std::string CChildProgram::Out() const {

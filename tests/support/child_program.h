@@ -5,7 +5,9 @@
 
 #include "tests/support/scratch_folder.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -40,10 +42,16 @@ class CChildProgram {
     bool ReadErrorLine(std::string& line);
     // The exit status; -1 when the child did not exit by itself or never started.
     int Wait();
+    // Waits at most `timeout` for the child to end (0 only looks): its exit status as Wait()
+    // gives it once it has ended, nothing while it still runs. Piped streams are not read
+    // meanwhile; Wait() still collects them.
+    std::optional<int> WaitFor(std::chrono::milliseconds timeout);
     std::string Out() const;
     std::string Err() const;
 
   private:
+    void Reap(int status);
+
     std::unique_ptr<CScratchFolder> m_pCapture;
     pid_t m_pid = -1;
     int m_nStatus = -1;

@@ -43,8 +43,8 @@ class CRlePainter {
 bool ExpandBmpRle(CByteView data, const CBmpLayout& layout, CDibSection& dib) {
     const int width = dib.Width();
     const int height = dib.Height();
-    const bool nibbles = layout.coding == EBmpCoding::Rle4;
-    const std::size_t pixelBytes = layout.coding == EBmpCoding::Rle24 ? 3 : 1;
+    const bool nibbles = layout.coding == EDibCoding::Rle4;
+    const std::size_t pixelBytes = layout.coding == EDibCoding::Rle24 ? 3 : 1;
     CRlePainter painter(dib, layout.bTopDown);
     CByteCursor in(data);
     int x = 0;

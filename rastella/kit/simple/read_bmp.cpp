@@ -108,7 +108,7 @@ class CBmpReader final : public ICodecReader {
         // The file may have shrunk since its header was read.
         if (body->arrBytes.size() < layout.PlainDataBytes())
             return nullptr;
-        if (layout.coding == EBmpCoding::Plain)
+        if (layout.coding == EDibCoding::Plain)
             CopyPlainRows(body->View(), layout, *dib);
         else
             ConvertMaskedRows(body->View(), layout, *dib);
