@@ -44,7 +44,14 @@ HBRUSH SelectObject(HDC dc, HBRUSH brush) {
 }
 
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL /*forceBackground*/) {
-    return dc ? Reselect(dc->m_pPalette, palette, &CPaletteObject::m_nSelections) : nullptr;
+    if (!dc)
+        return nullptr;
+    HPALETTE previous = Reselect(dc->m_pPalette, palette, &CPaletteObject::m_nSelections);
+    if (previous && previous->m_bReleased && previous->m_nSelections == 0) {
+        delete previous; // its owner is gone; there is nothing to give back
+        return nullptr;
+    }
+    return previous;
 }
 
 UINT RealizePalette(HDC dc) {

@@ -63,3 +63,8 @@ BOOL DeleteObject(HBRUSH brush) {
 BOOL DeleteObject(HPALETTE palette) {
     return DeleteUnselected(palette, palette ? palette->m_nSelections : 0);
 }
+
+void ReleasePalette(HPALETTE palette) {
+    if (palette && !DeleteUnselected(palette, palette->m_nSelections))
+        palette->m_bReleased = true;
+}

@@ -32,6 +32,7 @@ struct CBrushObject {
 struct CPaletteObject {
     std::vector<PALETTEENTRY> m_arrEntries;
     int m_nSelections = 0;
+    bool m_bReleased = false; // let go of while selected: the last deselection frees it
 };
 
 typedef CPenObject* HPEN;
@@ -51,3 +52,7 @@ BOOL DeleteObject(HBITMAP bitmap);
 BOOL DeleteObject(HPEN pen);
 BOOL DeleteObject(HBRUSH brush);
 BOOL DeleteObject(HPALETTE palette);
+// For an owner that must let go of its palette whatever the device contexts hold (an image
+// deleted while its palette is realised): frees it now, or when the last context holding it
+// selects another or is deleted.
+void ReleasePalette(HPALETTE palette);

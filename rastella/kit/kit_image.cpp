@@ -169,7 +169,7 @@ HPALETTE CKitImage::Palette() {
     if (!pixels || pixels->palette.empty())
         return nullptr;
     if (!m_pPalette)
-        m_pPalette = std::make_unique<CPaletteObject>();
+        m_pPalette.reset(new CPaletteObject());
     // Updated in place: a device context may hold the palette selected.
     m_pPalette->m_arrEntries = PaletteEntries(*pixels);
     return m_pPalette.get();

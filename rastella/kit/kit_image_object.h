@@ -66,7 +66,11 @@ struct CKitImage {
     std::unique_ptr<CDibSection> m_pPixels;
     std::shared_ptr<const CDibSection> m_pReduced;   // may be shared with the decode cache
     std::shared_ptr<const CDibSection> m_pRendering; // vector images: the last rendering
-    std::unique_ptr<CPaletteObject> m_pPalette;
+    // A device context may still hold the palette when the image goes.
+    struct CPaletteRelease {
+        void operator()(CPaletteObject* palette) const { ReleasePalette(palette); }
+    };
+    std::unique_ptr<CPaletteObject, CPaletteRelease> m_pPalette;
     std::string m_strDecodeKey; // empty: no file, or one that cannot be told apart
     bool m_bAs24Bit = false;    // full pixels are delivered as 24 bits
 };

@@ -144,3 +144,19 @@ TEST(DrawImage, FailsWhereNothingCanBeDrawn) {
     DeleteImage(narrow);
 }
 } // namespace
+
+// A palette realised in a device context outlives the image it came from until the context
+// lets it go (run under AddressSanitizer, the old code read freed memory here).
+TEST(SetPalette, TheContextKeepsThePaletteOfADeletedImage) {
+    std::unique_ptr<CDibSection> indexed = CreateDibSection(4, 4, 8);
+    indexed->palette.assign(3, RGBQUAD{10, 20, 30, 0});
+    HIMAGE image = InitImageBmp(indexed.release());
+    ASSERT_NE(image, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    ASSERT_EQ(SetPalette(image, dc), 1);
+    DeleteImage(image);
+    EXPECT_EQ(RealizePalette(dc), 3u);
+    EXPECT_EQ(SelectPalette(dc, nullptr, FALSE), nullptr); // freed on the way out
+    EXPECT_EQ(RealizePalette(dc), 0u);
+    EXPECT_TRUE(DeleteDC(dc));
+}

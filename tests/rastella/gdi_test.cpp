@@ -40,6 +40,23 @@ TEST(GdiObjects, SelectedObjectsCannotBeDeletedUntilReleased) {
     EXPECT_EQ(RealizePalette(nullptr), GDI_ERROR);
 }
 
+TEST(GdiObjects, AReleasedPaletteLivesUntilTheLastContextLetsItGo) {
+    const PALETTEENTRY entries[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+    HPALETTE palette = CreatePalette(entries, 2);
+    HDC first = CreateCompatibleDC(nullptr);
+    HDC second = CreateCompatibleDC(nullptr);
+    SelectPalette(first, palette, FALSE);
+    SelectPalette(second, palette, FALSE);
+    ReleasePalette(palette);
+    EXPECT_EQ(RealizePalette(first), 2u);
+    EXPECT_TRUE(DeleteDC(first));
+    EXPECT_EQ(RealizePalette(second), 2u);
+    EXPECT_EQ(SelectPalette(second, nullptr, FALSE), nullptr); // freed, nothing to give back
+    EXPECT_TRUE(DeleteDC(second));
+    ReleasePalette(CreatePalette(entries, 2)); // not selected anywhere: freed at once
+    ReleasePalette(nullptr);
+}
+
 TEST(GdiContext, StretchModeAndCapabilities) {
     HDC dc = CreateCompatibleDC(nullptr);
     EXPECT_EQ(GetStretchBltMode(dc), BLACKONWHITE);
