@@ -5,10 +5,12 @@ set(CPACK_PACKAGE_NAME galvistahtml)
 set(CPACK_PACKAGE_VENDOR Quenbrook)
 set(CPACK_PACKAGE_CONTACT "Quenbrook <galvistahtml@quenbrook.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Publish a folder of photos as an HTML gallery")
-set(CPACK_PACKAGE_DESCRIPTION "GalvistaHTML turns a folder of pictures into a static web \
-gallery: thumbnails, full-size copies and linked pages filled from a style's templates. \
-It comes with a command line publisher and three companions: Skyferry (FTP upload), \
-Gapmender (blanks in file names) and Stylescope (the styles' previews).")
+# Lines of at most 80 characters, as Debian's control files want them.
+set(CPACK_PACKAGE_DESCRIPTION "GalvistaHTML turns a folder of pictures into a static web gallery:\n\
+thumbnails, full-size copies and linked pages filled from a style's templates.\n\
+It comes with a command line publisher and three companions: Skyferry\n\
+(FTP upload), Gapmender (blanks in file names) and Stylescope (previews\n\
+of the styles).")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

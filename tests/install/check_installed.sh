@@ -111,25 +111,31 @@ for metainfo in "$share"/metainfo/*.metainfo.xml; do
     launchable=$(sed -n 's/.*<launchable type="desktop-id">\(.*\)<\/launchable>.*/\1/p' "$metainfo")
     [ -f "$share/applications/$launchable" ] || fail "metainfo launches missing '$launchable'"
 done
-# The manual page is installed compressed only.
-manual=$share/man/man1/galvista-publish.1.gz
-[ ! -e "${manual%.gz}" ] || fail "the manual page is installed uncompressed"
-page=$scratch/galvista-publish.1
-if unpack_gzip "$manual" "$page"; then
+# Every program has a manual page, installed compressed only.
+for program in "${programs[@]}"; do
+    manual=$share/man/man1/$program.1.gz
+    [ ! -e "${manual%.gz}" ] || fail "the manual page of $program is installed uncompressed"
+    page=$scratch/$program.1
+    if ! unpack_gzip "$manual" "$page"; then
+        fail "the manual page of $program is missing or not gzip -n compressed"
+        continue
+    fi
     warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$page" 2>&1)
-    [ -z "$warnings" ] || fail "the manual page: $warnings"
+    [ -z "$warnings" ] || fail "the manual page of $program: $warnings"
     LC_ALL=C.UTF-8 groff -man -Tascii -P-cbou "$page" 2>/dev/null | grep -A1 -x NAME |
-        grep -q "galvista-publish - publish a folder of pictures as an HTML gallery" ||
-        fail "the manual page shows no NAME section naming galvista-publish"
-    grep -q "GalvistaHTML $version" "$page" || fail "the manual page does not name version $version"
-    # The manual keeps up with the options the program itself lists.
-    for option in $("$publish" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
-        grep -qF -- "\\-\\-${option#--}" "$page" ||
-            fail "the manual page does not describe $option"
-    done
-else
-    fail "the manual page is not gzip -n compressed"
-fi
+        grep -Eq "^ *$program +- " || fail "the manual page shows no NAME section naming $program"
+    grep -q "GalvistaHTML $version" "$page" ||
+        fail "the manual page of $program does not name version $version"
+done
+# The publisher's manual keeps up with the options the program itself lists.
+page=$scratch/galvista-publish.1
+LC_ALL=C.UTF-8 groff -man -Tascii -P-cbou "$page" 2>/dev/null | grep -A1 -x NAME |
+    grep -q "galvista-publish - publish a folder of pictures as an HTML gallery" ||
+    fail "the publisher's manual page is not its own"
+for option in $("$publish" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+    grep -qF -- "\\-\\-${option#--}" "$page" ||
+        fail "the manual page does not describe $option"
+done
 
 # The package's documentation: its changelog, whose latest entry is this version, and the
 # machine-readable copyright file with the project's licence and the third-party pieces that
