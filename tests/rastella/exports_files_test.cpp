@@ -35,12 +35,12 @@ TEST_P(RealFile, ReportsItsSizeDepthAndPagesAndDraws) {
 INSTANTIATE_TEST_SUITE_P(
     Formats, RealFile,
     testing::Values(
-        CFileCase{"jpeg-exif/special/pillow/hopper.jpg", 128, 128, 24, 0, 1},
-        CFileCase{"jpeg-exif/special/pillow/hopper_gray.jpg", 128, 128, 8, 256, 1},
-        CFileCase{"jpeg-exif/special/pillow/pil_sample_cmyk.jpg", 100, 100, 24, 0, 1},
-        CFileCase{"jpeg-exif/special/metadata-extractor-images/Multiple ICC segments.jpg", 140, 140,
+        CFileCase{"jpeg-exif/encodings/pillow/hopper.jpg", 128, 128, 24, 0, 1},
+        CFileCase{"jpeg-exif/encodings/pillow/hopper_gray.jpg", 128, 128, 8, 256, 1},
+        CFileCase{"jpeg-exif/encodings/pillow/pil_sample_cmyk.jpg", 100, 100, 24, 0, 1},
+        CFileCase{"jpeg-exif/encodings/metadata-extractor-images/Multiple ICC segments.jpg", 140, 140,
                   24, 0, 1},
-        CFileCase{"jpeg-exif/special/image-rs/progressive/cat.jpg", 320, 240, 24, 0, 1},
+        CFileCase{"jpeg-exif/encodings/image-rs/progressive/cat.jpg", 320, 240, 24, 0, 1},
         CFileCase{"jpeg-exif/orientation/Landscape_6.jpg", 1800, 1200, 24, 0, 1},
         CFileCase{"jpeg-exif/camera/Canon PowerShot A85.jpg", 2272, 1704, 24, 0, 1},
         CFileCase{"jpeg-exif/broken/pillow/invalid-exif.jpg", 200, 200, 24, 0, 1},

@@ -88,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         CPairCase{"tga-pcx/pillow/tga-common/200x32_p.png",
                   "tga-pcx/pillow/tga-common/200x32_p_bl_raw.tga", 0},
         // JPEG: CMYK comes out as the RGB version of the same picture.
-        CPairCase{"jpeg-exif/special/pillow/pil_sample_cmyk.jpg",
-                  "jpeg-exif/special/pillow/pil_sample_rgb.jpg", 12}),
+        CPairCase{"jpeg-exif/encodings/pillow/pil_sample_cmyk.jpg",
+                  "jpeg-exif/encodings/pillow/pil_sample_rgb.jpg", 12}),
     [](const testing::TestParamInfo<CPairCase>& info) { return std::to_string(info.index); });
 
 TEST(Palettes, PaletteImagesKeepTheirPalette) {

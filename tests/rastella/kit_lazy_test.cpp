@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CScaleCase{"photos-large/Issue 266.jpg", 721, 75, 1440, 960},
                     CScaleCase{"photos-large/Issue 266.jpg", 5000, 3000, 5040, 3360},
                     CScaleCase{"jpeg-exif/orientation/Portrait_6.jpg", 100, 200, 150, 225},
-                    CScaleCase{"jpeg-exif/special/pillow/hopper.jpg", 200, 200, 128, 128}),
+                    CScaleCase{"jpeg-exif/encodings/pillow/hopper.jpg", 200, 200, 128, 128}),
     [](const testing::TestParamInfo<CScaleCase>& info) { return std::to_string(info.index); });
 
 TEST(JpegScale, ReducedDecodeDrawsLikeTheFullPixels) {
