@@ -146,7 +146,10 @@ class CConversionRun {
                                                   m_settings.m_nThumbMaxHeight);
         CExtraDraws extras;
         if (!item.m_strScreenCopy.empty()) {
-            const CImageSize screen = ScreenSizeFor(full.m_nWidth, full.m_nHeight);
+            // Drawn from the full-size copy, or from the picture itself where none is made.
+            const bool fromCopy = m_plan.MakesFullSize();
+            const CImageSize screen =
+                ScreenSizeFor(fromCopy ? full.m_nWidth : width, fromCopy ? full.m_nHeight : height);
             extras.m_screen = {screen.m_nWidth, screen.m_nHeight};
         }
         if (!item.m_strThumbDouble.empty()) {
@@ -176,7 +179,6 @@ class CConversionRun {
     // Takes over the open image and closes it.
     void ConvertFullSize(int i, HIMAGE image, const CConversionPlan::CItem& item,
                          CItemOutcome& outcome) {
-        const int quality = m_settings.m_nJpegQuality;
         const CImageSize size =
             FullSizeFor(rastella::GetWidth(image), rastella::GetHeight(image),
                         m_settings.m_nImageMaxWidth, m_settings.m_nImageMaxHeight);
@@ -184,15 +186,9 @@ class CConversionRun {
             rastella::StretchImage(&image, size.m_nWidth, size.m_nHeight, 0, COLORONCOLOR, kNoFill);
         outcome.m_facts.m_nPhotoWidth = rastella::GetWidth(image);
         outcome.m_facts.m_nPhotoHeight = rastella::GetHeight(image);
-        const int converted = quality > 0 ? rastella::ChangeColorDepth(&image, 24, 32)
-                                          : rastella::ChangeColorDepth(&image, 8, 32);
-        if (converted) {
-            CSaveOptions options = m_base;
-            if (quality > 0)
-                options.m_nQuality = quality;
-            options.m_bCompress = quality > 0;
+        if (ToPictureDepth(&image)) {
             // Drawn from the pixels the full-size copy was saved from.
-            if (Save(i, image, item.m_strPicture, options, outcome) && !m_stop.Requested())
+            if (Save(i, image, item.m_strPicture, PictureOptions(), outcome) && !m_stop.Requested())
                 ConvertScreenCopy(i, image, item, outcome);
         }
         rastella::DeleteImage(image);
@@ -211,21 +207,28 @@ class CConversionRun {
             return;
         HIMAGE screen =
             rastella::Clone(image, size.m_nWidth, size.m_nHeight, COLORONCOLOR, kNoFill);
-        const int quality = m_settings.m_nJpegQuality;
-        const int converted = screen && (quality > 0 ? rastella::ChangeColorDepth(&screen, 24, 32)
-                                                     : rastella::ChangeColorDepth(&screen, 8, 32));
-        if (converted) {
-            CSaveOptions options = m_base;
-            if (quality > 0)
-                options.m_nQuality = quality;
-            options.m_bCompress = quality > 0;
-            if (SaveExtra(i, screen, item.m_strScreenCopy, options, outcome)) {
+        if (screen && ToPictureDepth(&screen)) {
+            if (SaveExtra(i, screen, item.m_strScreenCopy, PictureOptions(), outcome)) {
                 outcome.m_facts.m_strScreenCopy = FileNamePart(item.m_strScreenCopy);
                 outcome.m_facts.m_nScreenWidth = size.m_nWidth;
                 outcome.m_facts.m_nScreenHeight = size.m_nHeight;
             }
         }
         rastella::DeleteImage(screen);
+    }
+
+    // Full-size pictures and screen copies: true colour for JPEG, a palette for GIF.
+    bool ToPictureDepth(HIMAGE* image) const {
+        return m_settings.m_nJpegQuality > 0 ? rastella::ChangeColorDepth(image, 24, 32)
+                                             : rastella::ChangeColorDepth(image, 8, 32);
+    }
+    CSaveOptions PictureOptions() const {
+        const int quality = m_settings.m_nJpegQuality;
+        CSaveOptions options = m_base;
+        if (quality > 0)
+            options.m_nQuality = quality;
+        options.m_bCompress = quality > 0;
+        return options;
     }
 
     // Converts the open image, or opens the picture again when there is none, and closes it.

@@ -30,8 +30,8 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
-} // namespace
-
+// A caption (HTML as typed) as the text it shows: tags dropped, each run of blanks and line
+// ends made one blank, character references kept; quotes and lone angle brackets escaped.
 std::string CaptionAsAttribute(std::string_view caption) {
     std::string text;
     text.reserve(caption.size());
@@ -73,11 +73,14 @@ std::string CaptionAsAttribute(std::string_view caption) {
     return text;
 }
 
+} // namespace
+
 std::string PictureLabel(std::string_view tooltip, std::string_view caption,
                          std::string_view fileName) {
+    const std::string_view tip = Trimmed(tooltip);
     std::string label;
-    if (!Trimmed(tooltip).empty())
-        label = EscapeHtml(Trimmed(tooltip));
+    if (!tip.empty())
+        label = EscapeHtml(tip);
     else
         label = CaptionAsAttribute(caption);
     if (label.empty()) {

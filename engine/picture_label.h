@@ -9,7 +9,3 @@
 // without its extension. Written for an attribute value, and holding no placeholder word.
 std::string PictureLabel(std::string_view tooltip, std::string_view caption,
                          std::string_view fileName);
-
-// A caption (HTML as typed) as the text it shows: tags dropped, each run of blanks and line
-// ends made one blank, character references kept; quotes and lone angle brackets escaped.
-std::string CaptionAsAttribute(std::string_view caption);

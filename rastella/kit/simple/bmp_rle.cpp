@@ -26,7 +26,7 @@ class CRlePainter {
             std::memcpy(row + static_cast<std::size_t>(x) * 3, value, 3);
             break;
         case 4:
-            SetPaletteIndex(row, x, 4, (i & 1) ? (value[0] & 0x0F) : (value[0] >> 4));
+            SetPaletteIndex(row, x, 4, PaletteIndexAt(value, i & 1, 4));
             break;
         default:
             row[x] = value[0];
