@@ -117,7 +117,7 @@
       loop: false,
       counter: false,
       preload: [1, 1],
-      bgOpacity: 0.94,
+      bgOpacity: 1, // the page must not show through the bar and the caption
       showHideAnimationType: fromHash ? "none" : "fade",
       closeTitle: "Close (Esc)",
       zoomTitle: "Zoom (double-tap)",
@@ -137,7 +137,9 @@
       });
       pswp.ui.registerElement({
         name: "original", order: 8, isButton: true, tagName: "a", title: "Full-size copy",
-        html: '<span class="pswp-glyph" aria-hidden="true">&#x2922;</span>',
+        html: '<svg class="pswp-glyph" aria-hidden="true" viewBox="0 0 32 32" width="26" height="26">' +
+          '<path d="M14 7H8a1 1 0 0 0-1 1v16a1 1 0 0 0 1 1h16a1 1 0 0 0 1-1v-6h-2.5v4.5h-13v-13H14z' +
+          'M18 7v2.5h2.7l-7.6 7.6 1.8 1.8 7.6-7.6V14H25V7z"/></svg>',
         onInit: function (el) {
           el.setAttribute("target", "_blank");
           el.setAttribute("rel", "noopener");
@@ -152,7 +154,9 @@
       if (root.requestFullscreen) {
         pswp.ui.registerElement({
           name: "fullscreen", order: 9, isButton: true, title: "Full screen",
-          html: '<span class="pswp-glyph" aria-hidden="true">&#x26F6;</span>',
+          html: '<svg class="pswp-glyph" aria-hidden="true" viewBox="0 0 32 32" width="26" height="26">' +
+            '<path d="M7 7h7v2.5H9.5V14H7zM25 7v7h-2.5V9.5H18V7zM7 25v-7h2.5v4.5H14V25z' +
+            'M25 25h-7v-2.5h4.5V18H25z"/></svg>',
           onClick: function () {
             if (doc.fullscreenElement) doc.exitFullscreen();
             else root.requestFullscreen().catch(function () { /* refused */ });
