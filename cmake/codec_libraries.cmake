@@ -2,5 +2,5 @@
 # The codec libraries the kit decodes and encodes with, found in one place for every target
 # that needs them (the kit, its encoders and the tests that build reference files).
 pkg_check_modules(GALVISTA_CODECS REQUIRED IMPORTED_TARGET GLOBAL
-  libjpeg libpng libtiff-4 libgif zlib imagequant)
+  libjpeg libpng libtiff-4 libgif zlib imagequant libheif libwebp libwebpdemux lcms2)
 add_library(galvista_codecs ALIAS PkgConfig::GALVISTA_CODECS)

@@ -8,7 +8,7 @@ packages=(
   cmake ninja-build g++ pkg-config ccache
   libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev libimagequant-dev zlib1g-dev
   libcurl4-openssl-dev qt6-base-dev fonts-dejavu-core
-  libexif-dev
+  libexif-dev libheif-dev libwebp-dev liblcms2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pil libtiff-tools libjpeg-turbo-progs ghostscript
   python3-pyftpdlib vsftpd openssl
@@ -21,7 +21,7 @@ command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
 command -v java >/dev/null || packages+=(default-jre-headless)
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(libvips-tools graphicsmagick hyperfine time clang libclang-rt-14-dev python3-numpy lftp)
+  packages+=(libvips-tools graphicsmagick hyperfine time clang libclang-rt-14-dev python3-numpy lftp libheif-examples)
 fi
 
 # The browser tests' npm packages, pinned in tests/browser/package-lock.json.

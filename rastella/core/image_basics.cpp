@@ -54,6 +54,14 @@ int IsVectorImage(HIMAGE image) {
     }
 }
 
+int ProfileIgnored(HIMAGE image) {
+    try {
+        return image ? ImgProfileIgnored(image) : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
 int GetWidth(HIMAGE image) {
     try {
         DWORD flags = 0;

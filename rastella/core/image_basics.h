@@ -17,6 +17,9 @@ HIMAGE InitImageBmp(HBITMAP dibSection);
 void DeleteImage(HIMAGE image);
 // 8 for a drawing rendered at draw time, 0 for a raster image or a null handle.
 int IsVectorImage(HIMAGE image);
+// 1 when the image's file carries a colour profile that could not be used, so its colours are
+// shown as stored; 0 otherwise or for a null handle.
+int ProfileIgnored(HIMAGE image);
 int GetWidth(HIMAGE image);
 int GetHeight(HIMAGE image);
 // Draws the whole image scaled into (x, y, x + width, y + height); a size that is not positive

@@ -26,6 +26,8 @@ struct CImageHeader {
     int nColorsUsed = 0;   // palette entries; 0 for direct colour
     int nPages = 1;
     bool bVector = false; // rendered at draw time at the size drawn (EPS)
+    // An embedded colour profile could not be used: the pixels are shown as decoded.
+    bool bProfileIgnored = false;
 };
 
 class ICodecReader {
@@ -51,3 +53,5 @@ std::unique_ptr<ICodecReader> OpenBmpReader(const std::string& path);
 std::unique_ptr<ICodecReader> OpenPcxReader(const std::string& path); // PCX and DCX
 std::unique_ptr<ICodecReader> OpenTgaReader(const std::string& path);
 std::unique_ptr<ICodecReader> OpenEpsReader(const std::string& path);
+std::unique_ptr<ICodecReader> OpenWebpReader(const std::string& path);
+std::unique_ptr<ICodecReader> OpenHeifReader(const std::string& path); // HEIC, HEIF, AVIF

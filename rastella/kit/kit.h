@@ -28,6 +28,9 @@ int ImgPageCount(HIMAGE image, int* count);
 int ImgGetPage(HIMAGE image, int* page);
 int ImgSetPage(HIMAGE image, int page);
 int ImgLoad(HIMAGE image, int reserved);
+// 1 when the image's file carries a colour profile that could not be used (its pixels are shown
+// as decoded), else 0.
+int ImgProfileIgnored(HIMAGE image);
 int ImgUnload(HIMAGE image, int pixels, int palette, int extra);
 
 HIMAGE ImgReduceColors(HIMAGE image, int colours, int options);

@@ -22,6 +22,8 @@ struct CKitImage {
     const CImageHeader* Header();
     const BITMAPINFOHEADER* Info();
     bool IsVector() const { return m_header.bVector; }
+    // The file's colour profile could not be used: its pixels are shown as decoded.
+    bool ProfileIgnored() const { return m_header.bProfileIgnored; }
     int PageCount() const { return m_nPageCount; }
     int Page() const { return m_nPage; }
     bool SelectPage(int page);

@@ -16,9 +16,9 @@ namespace {
 using ReaderFactory = std::unique_ptr<ICodecReader> (*)(const std::string&);
 
 // Tried in turn. TGA has no signature, so its reader goes last; it also wants the extension.
-constexpr ReaderFactory g_arrReaders[] = {OpenJpegReader, OpenPngReader, OpenGifReader,
-                                          OpenTiffReader, OpenBmpReader, OpenPcxReader,
-                                          OpenEpsReader,  OpenTgaReader};
+constexpr ReaderFactory g_arrReaders[] = {
+    OpenJpegReader, OpenPngReader, OpenGifReader, OpenTiffReader, OpenWebpReader,
+    OpenHeifReader, OpenBmpReader, OpenPcxReader, OpenEpsReader,  OpenTgaReader};
 
 bool HeaderSane(const CImageHeader& header) {
     return WithinPixelLimit(header.nWidth, header.nHeight) && header.nPages > 0;

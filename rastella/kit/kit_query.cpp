@@ -53,6 +53,10 @@ int ImgSetPage(HIMAGE image, int page) {
     return KitGuard(0, [&] { return image && image->SelectPage(page) ? 1 : 0; });
 }
 
+int ImgProfileIgnored(HIMAGE image) {
+    return image && image->ProfileIgnored() ? 1 : 0;
+}
+
 int ImgLoad(HIMAGE image, int /*reserved*/) {
     return KitGuard(0, [&] { return image && image->OwnSizePixels() ? 1 : 0; });
 }

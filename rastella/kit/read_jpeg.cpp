@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // JPEG reader over libjpeg-turbo: baseline and progressive, greyscale, RGB, CMYK and YCCK. The
 // EXIF orientation is applied while decoding, and a smaller size is decoded by DCT scaling when
-// the caller needs no more. libjpeg reports errors by longjmp; every jump point lives in a
-// function of this file that holds nothing with a destructor.
+// the caller needs no more. An embedded ICC profile takes the colours to sRGB as rows arrive.
+// libjpeg reports errors by longjmp; every jump point lives in a function of this file that holds
+// nothing with a destructor.
 #include "rastella/kit/codec_reader.h"
 
+#include "rastella/kit/color_profile.h"
 #include "rastella/kit/exif_orientation.h"
 #include "rastella/kit/oriented_rows.h"
 #include "rastella/kit/source_stream.h"
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -79,6 +82,7 @@ class CJpegSession {
         m_progress.progress_monitor = OnProgress;
     }
     ~CJpegSession() {
+        std::free(m_pIccProfile);
         if (m_bCreated)
             jpeg_destroy_decompress(&m_info);
         if (m_pFile)
@@ -92,6 +96,8 @@ class CJpegSession {
     jpeg_progress_mgr m_progress;
     std::FILE* m_pFile;
     bool m_bCreated = false;
+    JOCTET* m_pIccProfile = nullptr; // the reassembled ICC chain, from libjpeg's malloc
+    unsigned int m_nIccLength = 0;
 };
 
 struct CJpegFacts {
@@ -100,7 +106,14 @@ struct CJpegFacts {
     int nOrientation = 1;
     J_COLOR_SPACE outSpace = JCS_EXT_BGR;
     bool bInvertedCmyk = false;
+    bool bBrokenProfile = false; // ICC segments present that do not make up one profile
 };
+
+bool IsIccSegment(const jpeg_saved_marker_ptr m) {
+    static const char kTag[] = "ICC_PROFILE"; // with its terminating zero
+    return m->marker == JPEG_APP0 + 2 && m->data_length >= sizeof kTag &&
+           std::memcmp(m->data, kTag, sizeof kTag) == 0;
+}
 
 bool ReadHeaderPhase(CJpegSession& s, CJpegFacts& facts) {
     if (setjmp(s.m_error.jump))
@@ -111,8 +124,12 @@ bool ReadHeaderPhase(CJpegSession& s, CJpegFacts& facts) {
     s.m_info.progress = &s.m_progress;
     jpeg_stdio_src(&s.m_info, s.m_pFile);
     jpeg_save_markers(&s.m_info, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_save_markers(&s.m_info, JPEG_APP0 + 2, 0xFFFF);
     if (jpeg_read_header(&s.m_info, TRUE) != JPEG_HEADER_OK)
         return false;
+    if (!jpeg_read_icc_profile(&s.m_info, &s.m_pIccProfile, &s.m_nIccLength))
+        for (jpeg_saved_marker_ptr m = s.m_info.marker_list; m; m = m->next)
+            facts.bBrokenProfile = facts.bBrokenProfile || IsIccSegment(m);
     facts.nWidth = static_cast<int>(s.m_info.image_width);
     facts.nHeight = static_cast<int>(s.m_info.image_height);
     for (jpeg_saved_marker_ptr m = s.m_info.marker_list; m; m = m->next) {
@@ -150,16 +167,20 @@ bool StartPhase(CJpegSession& s, const CJpegFacts& facts, int scale) {
     return jpeg_start_decompress(&s.m_info) == TRUE;
 }
 
-// Receives decoded rows, converts CMYK and places them upright.
+// Receives decoded rows, takes their colours to sRGB (conversion, when set, is for the rows'
+// layout: BGR or CMYK) or converts CMYK naively, and places them upright.
 class CJpegSink {
   public:
-    CJpegSink(CDibSection& target, const CJpegFacts& facts, int storedWidth)
+    CJpegSink(CDibSection& target, const CJpegFacts& facts, int storedWidth,
+              const CSrgbConversion* conversion)
         : m_rows(target, facts.nOrientation), m_bCmyk(facts.outSpace == JCS_CMYK),
           m_bInverted(facts.bInvertedCmyk), m_nStride(static_cast<std::size_t>(storedWidth) *
                                                       (m_bCmyk ? 4 : target.BitsPerPixel() / 8)),
-          m_nWidth(storedWidth), m_nOrientation(facts.nOrientation) {
+          m_nWidth(storedWidth), m_nOrientation(facts.nOrientation), m_pConversion(conversion) {
         if (m_bCmyk || !m_rows.DirectRow(0))
             m_arrStrip.resize(m_nStride * RowsAtATime());
+        if (m_bCmyk && m_pConversion)
+            m_arrConverted.resize(static_cast<std::size_t>(storedWidth) * 3 * RowsAtATime());
     }
 
     int RowsAtATime() const {
@@ -175,11 +196,26 @@ class CJpegSink {
     }
 
     void Done(int storedY, int count) {
-        if (m_arrStrip.empty())
+        const std::size_t width = static_cast<std::size_t>(m_nWidth);
+        if (m_arrStrip.empty()) {
+            if (m_pConversion)
+                for (int k = 0; k < count; ++k)
+                    m_pConversion->ToBgr(m_arrPointers[k], m_arrPointers[k], width);
             return;
+        }
+        if (m_bCmyk && m_pConversion) {
+            // The whole strip at once: lcms's per-call cost is paid once for all its rows.
+            m_pConversion->ToBgr(m_arrStrip.data(), m_arrConverted.data(),
+                                 width * static_cast<std::size_t>(count));
+            m_rows.PutRows(storedY, m_arrConverted.data(), width * 3, count);
+            return;
+        }
         if (m_bCmyk)
             for (int k = 0; k < count; ++k)
                 CmykToBgr(m_arrStrip.data() + m_nStride * k);
+        else if (m_pConversion)
+            m_pConversion->ToBgr(m_arrStrip.data(), m_arrStrip.data(),
+                                 width * static_cast<std::size_t>(count));
         m_rows.PutRows(storedY, m_arrStrip.data(), m_nStride, count);
     }
 
@@ -208,7 +244,9 @@ class CJpegSink {
     std::size_t m_nStride;
     int m_nWidth;
     int m_nOrientation;
+    const CSrgbConversion* m_pConversion;
     std::vector<std::uint8_t> m_arrStrip;
+    std::vector<std::uint8_t> m_arrConverted; // BGR from CMYK through a profile
     JSAMPROW m_arrPointers[kTurnedStripRows]{};
 };
 
@@ -246,6 +284,8 @@ class CJpegReader : public ICodecReader {
         header.nBitsPerPixel = m_facts.outSpace == JCS_GRAYSCALE ? 8 : 24;
         header.nColorsUsed = m_facts.outSpace == JCS_GRAYSCALE ? 256 : 0;
         header.nPages = 1;
+        m_plan = PlanColors(session, m_facts);
+        header.bProfileIgnored = m_plan.eVerdict == EColorVerdict::kRejected;
         return true;
     }
 
@@ -275,14 +315,34 @@ class CJpegReader : public ICodecReader {
                 dib->palette[static_cast<std::size_t>(i)] =
                     RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
             dib->bmih.biClrUsed = 256;
+            if (m_plan.pConversion)
+                m_plan.pConversion->ConvertPalette(dib->palette.data(), dib->palette.size());
         }
-        CJpegSink sink(*dib, facts, storedWidth);
+        CJpegSink sink(*dib, facts, storedWidth, grey ? nullptr : m_plan.pConversion.get());
         if (!DecodePhase(session, sink))
             return nullptr;
         return dib;
     }
 
   private:
+    // Grey pictures keep their palette and convert it; the rest convert their rows.
+    static CColorPlan PlanColors(const CJpegSession& s, const CJpegFacts& facts) {
+        if (facts.bBrokenProfile)
+            return CColorPlan{EColorVerdict::kRejected, nullptr};
+        const std::uint8_t* profile = s.m_pIccProfile;
+        const std::size_t size = s.m_nIccLength;
+        switch (facts.outSpace) {
+        case JCS_GRAYSCALE:
+            return profile ? PlanForGreys(profile, size) : CColorPlan{};
+        case JCS_CMYK:
+            return PlanFromIccProfile(profile, size,
+                                      facts.bInvertedCmyk ? EColorLayout::kCmykInverted
+                                                          : EColorLayout::kCmyk);
+        default:
+            return PlanFromIccProfile(profile, size, EColorLayout::kBgr);
+        }
+    }
+
     // The smallest DCT scale (in eighths) whose upright result still covers the requested size:
     // everything the scaling skips is work the later resampling would throw away.
     static int ChooseScale(const CJpegFacts& facts, int minWidth, int minHeight) {
@@ -300,6 +360,7 @@ class CJpegReader : public ICodecReader {
 
     std::string m_strPath;
     CJpegFacts m_facts;
+    CColorPlan m_plan; // found with the header, used by every decode
 };
 
 } // namespace

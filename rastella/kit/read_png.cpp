@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // PNG reader over libpng. Palette and grey images of up to 8 bits keep a palette (transparency
 // is folded into its entries); everything else becomes 24 bits, 16-bit samples scaled to 8 and
-// alpha composed over white. libpng reports errors by longjmp; every jump point lives in a
-// function of this file that holds nothing with a destructor.
+// alpha composed over white. An iCCP profile takes the colours to sRGB before alpha is composed
+// (palettes are converted, not pixels). libpng reports errors by longjmp; every jump point lives in
+// a function of this file that holds nothing with a destructor.
 #include "rastella/kit/codec_reader.h"
+#include "rastella/kit/color_profile.h"
 #include "rastella/kit/pixel_access.h"
 
 #include "rastella/kit/source_stream.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -19,14 +22,21 @@ namespace {
 void OnError(png_structp png, png_const_charp) {
     png_longjmp(png, 1);
 }
-void OnWarning(png_structp, png_const_charp) {}
+// libpng drops an iCCP chunk it finds unusable with a warning naming the chunk; the session
+// notes it so the picture can say its profile was not used.
+void OnWarning(png_structp png, png_const_charp message) {
+    auto* droppedProfile = static_cast<bool*>(png_get_error_ptr(png));
+    if (droppedProfile && message && std::strncmp(message, "iCCP", 4) == 0)
+        *droppedProfile = true;
+}
 
 class CPngSession {
   public:
     explicit CPngSession(const std::string& path) : m_pFile(OpenSourceStream(path)) {
         if (!m_pFile)
             return;
-        m_pPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+        m_pPng =
+            png_create_read_struct(PNG_LIBPNG_VER_STRING, &m_bDroppedProfile, OnError, OnWarning);
         if (m_pPng)
             m_pInfo = png_create_info_struct(m_pPng);
     }
@@ -44,6 +54,7 @@ class CPngSession {
     std::FILE* m_pFile;
     png_structp m_pPng = nullptr;
     png_infop m_pInfo = nullptr;
+    bool m_bDroppedProfile = false;
 };
 
 struct CPngFacts {
@@ -53,6 +64,7 @@ struct CPngFacts {
     int nColorType = 0;
     int nInterlace = 0;
     bool bTransparency = false;
+    std::vector<std::uint8_t> arrProfile; // iCCP, decompressed
 
     // Palette images and greys of up to 8 bits are read as indices.
     bool Indexed() const {
@@ -72,11 +84,19 @@ bool HeaderPhase(CPngSession& s, CPngFacts& facts) {
     png_get_IHDR(s.m_pPng, s.m_pInfo, &facts.nWidth, &facts.nHeight, &facts.nBitDepth,
                  &facts.nColorType, &facts.nInterlace, nullptr, nullptr);
     facts.bTransparency = png_get_valid(s.m_pPng, s.m_pInfo, PNG_INFO_tRNS) != 0;
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 size = 0;
+    if (png_get_iCCP(s.m_pPng, s.m_pInfo, &name, &compression, &profile, &size) && profile)
+        facts.arrProfile.assign(profile, profile + size);
     return true;
 }
 
-// Colour table of an indexed image with any transparency composed over white.
-bool PalettePhase(CPngSession& s, const CPngFacts& facts, std::vector<RGBQUAD>& palette) {
+// Colour table of an indexed image, taken to sRGB by conversion when set, with any transparency
+// composed over white.
+bool PalettePhase(CPngSession& s, const CPngFacts& facts, const CSrgbConversion* conversion,
+                  std::vector<RGBQUAD>& palette) {
     if (setjmp(png_jmpbuf(s.m_pPng)))
         return false;
     png_bytep alpha = nullptr;
@@ -87,22 +107,29 @@ bool PalettePhase(CPngSession& s, const CPngFacts& facts, std::vector<RGBQUAD>& 
     if (facts.nColorType == PNG_COLOR_TYPE_GRAY) {
         const int levels = 1 << facts.nBitDepth;
         for (int i = 0; i < levels; ++i) {
-            BYTE v = static_cast<BYTE>(i * 255 / (levels - 1));
-            if (transparentGrey && transparentGrey->gray == i)
-                v = 255;
+            const BYTE v = static_cast<BYTE>(i * 255 / (levels - 1));
             palette[static_cast<std::size_t>(i)] = RGBQUAD{v, v, v, 0};
         }
+        if (conversion)
+            conversion->ConvertPalette(palette.data(), static_cast<std::size_t>(levels));
+        if (transparentGrey && transparentGrey->gray < levels)
+            palette[transparentGrey->gray] = RGBQUAD{255, 255, 255, 0};
         return true;
     }
     png_colorp colors = nullptr;
     int count = 0;
     if (!png_get_PLTE(s.m_pPng, s.m_pInfo, &colors, &count) || count <= 0)
         return false;
-    for (int i = 0; i < count && i < 256; ++i) {
-        const int a = (alpha && i < alphaCount) ? alpha[i] : 255;
+    count = std::min(count, 256);
+    for (int i = 0; i < count; ++i)
         palette[static_cast<std::size_t>(i)] =
-            RGBQUAD{OverWhite(colors[i].blue, a), OverWhite(colors[i].green, a),
-                    OverWhite(colors[i].red, a), 0};
+            RGBQUAD{colors[i].blue, colors[i].green, colors[i].red, 0};
+    if (conversion)
+        conversion->ConvertPalette(palette.data(), static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const int a = (alpha && i < alphaCount) ? alpha[i] : 255;
+        RGBQUAD& c = palette[static_cast<std::size_t>(i)];
+        c = RGBQUAD{OverWhite(c.rgbBlue, a), OverWhite(c.rgbGreen, a), OverWhite(c.rgbRed, a), 0};
     }
     return true;
 }
@@ -116,9 +143,10 @@ void ComposeOverWhite(const std::uint8_t* bgra, std::uint8_t* bgr, int width) {
 }
 
 // Reads all rows into rows[]; or, for a non-interlaced image with alpha (compose set), one row
-// at a time through scratch, composed straight into the bitmap.
+// at a time through scratch, taken to sRGB by conversion when set and composed straight into
+// the bitmap.
 bool ReadPhase(CPngSession& s, const CPngFacts& facts, png_bytep* rows, std::uint8_t* scratch,
-               CDibSection* compose) {
+               CDibSection* compose, const CSrgbConversion* conversion) {
     if (setjmp(png_jmpbuf(s.m_pPng)))
         return false;
     if (!facts.Indexed()) {
@@ -133,6 +161,9 @@ bool ReadPhase(CPngSession& s, const CPngFacts& facts, png_bytep* rows, std::uin
     if (compose && passes == 1) {
         for (int y = 0; y < compose->Height(); ++y) {
             png_read_row(s.m_pPng, scratch, nullptr);
+            if (conversion)
+                ConvertBgrPixels(*conversion, scratch, static_cast<std::size_t>(compose->Width()),
+                                 4);
             ComposeOverWhite(scratch, compose->Row(y), compose->Width());
         }
         return true;
@@ -157,6 +188,10 @@ class CPngReader : public ICodecReader {
         header.nBitsPerPixel = m_facts.DibBits();
         header.nColorsUsed = m_facts.Indexed() ? 1 << m_facts.nBitDepth : 0;
         header.nPages = 1;
+        m_plan = PlanColors(m_facts);
+        // libpng also warns about profiles it keeps (a PCS illuminant other than D50, say).
+        header.bProfileIgnored = (session.m_bDroppedProfile && m_facts.arrProfile.empty()) ||
+                                 m_plan.eVerdict == EColorVerdict::kRejected;
         return true;
     }
 
@@ -176,7 +211,7 @@ class CPngReader : public ICodecReader {
             return nullptr;
         if (facts.Indexed()) {
             std::vector<RGBQUAD> palette(std::size_t{1} << facts.nBitDepth, RGBQUAD{});
-            if (!PalettePhase(session, facts, palette))
+            if (!PalettePhase(session, facts, m_plan.pConversion.get(), palette))
                 return nullptr;
             dib->palette = std::move(palette);
             dib->bmih.biClrUsed = static_cast<DWORD>(dib->palette.size());
@@ -192,21 +227,40 @@ class CPngReader : public ICodecReader {
         std::vector<png_bytep> rows(static_cast<std::size_t>(height));
         for (int y = 0; y < height; ++y)
             rows[static_cast<std::size_t>(y)] = whole ? rgba.data() + rgbaStride * y : dib->Row(y);
+        const CSrgbConversion* conversion = facts.Indexed() ? nullptr : m_plan.pConversion.get();
         if (!ReadPhase(session, facts, rows.data(), rgba.data(),
-                       alpha && !whole ? dib.get() : nullptr))
+                       alpha && !whole ? dib.get() : nullptr, conversion))
             return nullptr;
         for (int y = 0; y < height; ++y) {
-            if (whole)
+            if (whole) {
+                if (conversion)
+                    ConvertBgrPixels(*conversion, rows[static_cast<std::size_t>(y)],
+                                     static_cast<std::size_t>(width), 4);
                 ComposeOverWhite(rows[static_cast<std::size_t>(y)], dib->Row(y), width);
-            else if (facts.Indexed() && facts.nBitDepth == 2)
+            } else if (facts.Indexed() && facts.nBitDepth == 2) {
                 Widen2To4(dib->Row(y), dib->Row(y), width);
+            } else if (conversion && !alpha) {
+                ConvertBgrPixels(*conversion, dib->Row(y), static_cast<std::size_t>(width), 3);
+            }
         }
         return dib;
     }
 
   private:
+    // Greys read as indices convert their palette whatever the profile's kind; colour pixels
+    // and palettes take an RGB profile.
+    static CColorPlan PlanColors(const CPngFacts& facts) {
+        if (facts.arrProfile.empty())
+            return CColorPlan{};
+        if (!(facts.nColorType & PNG_COLOR_MASK_COLOR))
+            return PlanForGreys(facts.arrProfile.data(), facts.arrProfile.size());
+        return PlanFromIccProfile(facts.arrProfile.data(), facts.arrProfile.size(),
+                                  EColorLayout::kBgr);
+    }
+
     std::string m_strPath;
     CPngFacts m_facts;
+    CColorPlan m_plan; // found with the header, used by every decode
 };
 
 } // namespace

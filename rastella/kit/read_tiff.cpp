@@ -3,7 +3,8 @@
 // directory a page. Palette, bilevel and grey images of 1, 2, 4 or 8 bits are read as indices
 // and keep a palette; other unsigned samples of 1 to 16 bits (grey, RGB, CMYK, 16-bit palettes)
 // are converted here; what only libtiff's RGBA conversion understands (YCbCr, CIE L*a*b*,
-// LogLuv) goes through it. Alpha is composed over white.
+// LogLuv) goes through it. Alpha is composed over white. An ICC profile takes grey, RGB,
+// palette, YCbCr and CMYK pages to sRGB (palettes by their entries).
 #include "rastella/kit/codec_reader.h"
 
 #include "rastella/kit/tiff_samples.h"
@@ -59,6 +60,7 @@ struct CTiffPage {
     ETiffPath ePath = ETiffPath::Rgba;
     CTiffSampleLayout layout;
     std::uint16_t nOrientation = ORIENTATION_TOPLEFT;
+    EColorVerdict eColorVerdict = EColorVerdict::kAsDecoded;
 
     int DibBits() const {
         switch (ePath) {
@@ -140,6 +142,43 @@ void FindAlpha(TIFF* tif, CTiffSampleLayout& layout) {
         }
 }
 
+// The plan for the page's ICC profile, for the colours its photometric gives; none for
+// photometrics that a profile cannot describe here (CIE L*a*b*, LogLuv, other inks).
+CColorPlan PlanColors(TIFF* tif, const CTiffSampleLayout& layout) {
+    std::uint32_t size = 0;
+    const std::uint8_t* profile = nullptr;
+    if (!TIFFGetField(tif, TIFFTAG_ICCPROFILE, &size, &profile) || !profile || size == 0)
+        return CColorPlan{};
+    switch (layout.nPhotometric) {
+    case PHOTOMETRIC_MINISBLACK:
+    case PHOTOMETRIC_MINISWHITE:
+        return PlanForGreys(profile, size);
+    case PHOTOMETRIC_RGB:
+    case PHOTOMETRIC_PALETTE:
+    case PHOTOMETRIC_YCBCR:
+        return PlanFromIccProfile(profile, size, EColorLayout::kBgr);
+    case PHOTOMETRIC_SEPARATED:
+        return layout.nColorSamples == 4 ? PlanFromIccProfile(profile, size, EColorLayout::kCmyk)
+                                         : CColorPlan{};
+    default:
+        return CColorPlan{};
+    }
+}
+
+void ApplyPlan(CColorPlan plan, CTiffPage& page) {
+    page.eColorVerdict = plan.eVerdict;
+    if (!plan.pConversion)
+        return;
+    // Palettes are converted once here; pixels when they are decoded.
+    if (!page.layout.arrPalette.empty() && page.layout.nColorSamples == 1 &&
+        (page.ePath == ETiffPath::Indexed || page.layout.nPhotometric == PHOTOMETRIC_PALETTE)) {
+        plan.pConversion->ConvertPalette(page.layout.arrPalette.data(),
+                                         page.layout.arrPalette.size());
+        return;
+    }
+    page.layout.pConversion = std::move(plan.pConversion);
+}
+
 bool DescribePage(TIFF* tif, CTiffPage& page) {
     CTiffSampleLayout& layout = page.layout;
     CTiffGeometry& g = layout.geometry;
@@ -182,6 +221,7 @@ bool DescribePage(TIFF* tif, CTiffPage& page) {
             return false;
         page.ePath = ETiffPath::Rgba;
     }
+    ApplyPlan(PlanColors(tif, layout), page);
     return DibSizeAcceptable(static_cast<int>(g.nWidth), static_cast<int>(g.nHeight),
                              page.DibBits());
 }
@@ -265,6 +305,7 @@ std::unique_ptr<CDibSection> DecodeRgba(TIFF* tif, const CTiffPage& page) {
     TIFFRGBAImageEnd(&image);
     if (!ok)
         return nullptr;
+    const CSrgbConversion* conversion = page.layout.pConversion.get();
     for (int y = 0; y < height; ++y) {
         const std::uint32_t* src = &raster[static_cast<std::size_t>(y) * width];
         std::uint8_t* dst = dib->Row(y);
@@ -276,6 +317,9 @@ std::unique_ptr<CDibSection> DecodeRgba(TIFF* tif, const CTiffPage& page) {
             dst[1] = static_cast<std::uint8_t>(std::min<int>(255, TIFFGetG(p) + show));
             dst[2] = static_cast<std::uint8_t>(std::min<int>(255, TIFFGetR(p) + show));
         }
+        // After composing: the pages this path reads (YCbCr above all) rarely carry alpha.
+        if (conversion)
+            ConvertBgrPixels(*conversion, dib->Row(y), static_cast<std::size_t>(width), 3);
     }
     return dib;
 }
@@ -297,6 +341,7 @@ class CTiffReader : public ICodecReader {
         header.nBitsPerPixel = page.DibBits();
         header.nColorsUsed = page.Colors();
         header.nPages = static_cast<int>(std::min(pages, kMaxPages));
+        header.bProfileIgnored = page.eColorVerdict == EColorVerdict::kRejected;
         return true;
     }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 constexpr std::size_t kMaxSampleBytes = std::size_t{1} << 30;
@@ -120,23 +121,47 @@ std::unique_ptr<CDibSection> DecodeTiffSamples(TIFF* tif, const CTiffSampleLayou
             dib->palette[static_cast<std::size_t>(i)] =
                 RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
         dib->bmih.biClrUsed = 256;
+        if (layout.pConversion)
+            layout.pConversion->ConvertPalette(dib->palette.data(), dib->palette.size());
     }
+    const CSrgbConversion* conversion = layout.pConversion.get();
+    const bool cmykProfile = conversion && layout.nPhotometric == PHOTOMETRIC_SEPARATED;
+    std::vector<std::uint8_t> cmyk(cmykProfile ? std::size_t{4} * g.nWidth : 0);
     for (std::uint32_t y = 0; y < g.nHeight; ++y) {
         std::uint8_t* out = dib->Row(static_cast<int>(y));
-        for (std::uint32_t x = 0; x < g.nWidth; ++x) {
-            int bgr[3];
-            PixelColor(rows, layout, y, x, bgr);
-            if (layout.DibBits() == 8) {
+        if (layout.DibBits() == 8) {
+            for (std::uint32_t x = 0; x < g.nWidth; ++x) {
+                int bgr[3];
+                PixelColor(rows, layout, y, x, bgr);
                 out[x] = static_cast<std::uint8_t>(bgr[0]);
-                continue;
             }
-            if (layout.nAlpha >= 0) {
-                const int a = rows.Scaled(y, x, layout.nAlpha);
-                for (int& c : bgr)
-                    c = layout.bAssociatedAlpha ? std::min(255, c + 255 - a) : OverWhite(c, a);
+            continue;
+        }
+        // Colours first, a row at a time through the profile; alpha after, over sRGB white.
+        if (cmykProfile) {
+            for (std::uint32_t x = 0; x < g.nWidth; ++x)
+                for (int s = 0; s < 4; ++s)
+                    cmyk[4 * x + s] = static_cast<std::uint8_t>(rows.Scaled(y, x, s));
+            conversion->ToBgr(cmyk.data(), out, g.nWidth);
+        } else {
+            for (std::uint32_t x = 0; x < g.nWidth; ++x) {
+                int bgr[3];
+                PixelColor(rows, layout, y, x, bgr);
+                for (int c = 0; c < 3; ++c)
+                    out[3 * x + c] = static_cast<std::uint8_t>(std::clamp(bgr[c], 0, 255));
             }
-            for (int c = 0; c < 3; ++c)
-                out[3 * x + c] = static_cast<std::uint8_t>(std::clamp(bgr[c], 0, 255));
+            if (conversion)
+                ConvertBgrPixels(*conversion, out, g.nWidth, 3);
+        }
+        if (layout.nAlpha < 0)
+            continue;
+        for (std::uint32_t x = 0; x < g.nWidth; ++x) {
+            const int a = rows.Scaled(y, x, layout.nAlpha);
+            for (int c = 0; c < 3; ++c) {
+                std::uint8_t& v = out[3 * x + c];
+                v = layout.bAssociatedAlpha ? static_cast<std::uint8_t>(std::min(255, v + 255 - a))
+                                            : OverWhite(v, a);
+            }
         }
     }
     return dib;

@@ -2,8 +2,10 @@
 #pragma once
 // Turns the decoded samples of a TIFF directory into a bitmap: any unsigned depth from 1 to 16
 // bits, grey, RGB, CMYK or palette, interleaved or planar, with alpha composed over white.
+// Colours are taken to sRGB before alpha is composed when the file's profile asks for it.
 
 #include "platform/dib_section.h"
+#include "rastella/kit/color_profile.h"
 #include "rastella/kit/tiff_planes.h"
 
 #include <memory>
@@ -17,6 +19,9 @@ struct CTiffSampleLayout {
     int nAlpha = -1;       // index of the alpha sample, or -1
     bool bAssociatedAlpha = false;
     std::vector<RGBQUAD> arrPalette; // palette images: one entry per possible index
+    // To sRGB, for the pixels' layout (BGR, grey or CMYK); null when they are shown as decoded.
+    // A palette image's palette is converted already and has none.
+    std::shared_ptr<const CSrgbConversion> pConversion;
 
     // Grey without alpha stays 8 bits with a grey palette; the rest is 24 bits.
     int DibBits() const {

@@ -1,0 +1,430 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// HEIF reader over libheif: HEIC, HEIF, HIF and AVIF. Only the primary image is shown; libheif
+// applies its crop, rotation and mirror, and an Exif orientation inside the file is left alone,
+// as HEIF wants. Deeper samples are rounded to 8 bits, alpha is composed over white and the
+// colours named by the file (an ICC profile or nclx code points) are taken to sRGB. A reduced
+// decode may come from the file's own thumbnail item when that is large enough.
+#include "rastella/kit/codec_reader.h"
+
+#include "rastella/kit/color_profile.h"
+#include "rastella/kit/pixel_access.h"
+#include "rastella/kit/simple/byte_reader.h"
+
+#include <libheif/heif.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+// The whole file is read into memory for libheif; larger files are refused.
+constexpr std::uint64_t kMaxFileBytes = 1ull << 30;
+// Enough of the start of a file for the ftyp box and its list of brands.
+constexpr std::uint64_t kSniffBytes = 512;
+// libheif refuses any image whose side passes this before it allocates for it; the kit's own
+// pixel limit is applied to the primary image as well.
+constexpr int kMaxSide = 1 << 17;
+// A thumbnail item stands in for a reduced decode only when it is at least this many times the
+// size asked for: the later resampling then still has pixels to average.
+constexpr int kThumbnailMargin = 2;
+
+// The brands under which an ftyp box announces a HEIF still image or sequence. Sequences are
+// listed too: an animated AVIF may still carry a primary still item.
+constexpr const char* g_arrHeifBrands[] = {"heic", "heix", "heim", "heis", "hevc", "hevx", "hevm",
+                                           "hevs", "mif1", "mif2", "msf1", "avif", "avis", "avio"};
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           p[3];
+}
+
+bool IsHeifBrand(const std::uint8_t* brand) {
+    return std::any_of(std::begin(g_arrHeifBrands), std::end(g_arrHeifBrands),
+                       [&](const char* name) { return std::memcmp(brand, name, 4) == 0; });
+}
+
+// The file starts with an ftyp box whose major or one of whose compatible brands is HEIF's.
+// libheif's own check is not asked: it calls a sequence brand unsupported even when the file
+// holds a still primary image that libheif reads.
+bool StartsWithHeifType(const std::vector<std::uint8_t>& head) {
+    if (head.size() < 16 || std::memcmp(head.data() + 4, "ftyp", 4) != 0)
+        return false;
+    const std::uint32_t boxSize = BigEndian32(head.data());
+    if (boxSize < 16)
+        return false;
+    const std::size_t end = std::min<std::size_t>(boxSize, head.size());
+    if (IsHeifBrand(head.data() + 8))
+        return true;
+    for (std::size_t at = 16; at + 4 <= end; at += 4)
+        if (IsHeifBrand(head.data() + at))
+            return true;
+    return false;
+}
+
+// libheif's registries are set up once, before any thread uses it; never torn down, since
+// other users in the process may rely on them.
+void InitLibheifOnce() {
+    static const bool ready = [] {
+        heif_init(nullptr);
+        return true;
+    }();
+    (void)ready;
+}
+
+struct CContextFree {
+    void operator()(heif_context* context) const { heif_context_free(context); }
+};
+struct CHandleRelease {
+    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+};
+struct CImageRelease {
+    void operator()(heif_image* image) const { heif_image_release(image); }
+};
+struct COptionsFree {
+    void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
+};
+using CHandle = std::unique_ptr<heif_image_handle, CHandleRelease>;
+using CImage = std::unique_ptr<heif_image, CImageRelease>;
+
+// The file's bytes and libheif's view of them, released together (the view first).
+class CHeifFile {
+  public:
+    // False when the file is not a readable regular file of HEIF type or libheif refuses it.
+    bool Open(const std::string& path) {
+        const std::optional<CFileChunk> head = ReadFileChunk(path, 0, kSniffBytes);
+        if (!head || head->nFileSize > kMaxFileBytes || !StartsWithHeifType(head->arrBytes))
+            return false;
+        std::optional<CFileChunk> whole = ReadFileChunk(path, 0, head->nFileSize);
+        if (!whole || whole->arrBytes.size() != head->nFileSize)
+            return false;
+        m_arrBytes = std::move(whole->arrBytes);
+        InitLibheifOnce();
+        m_pContext.reset(heif_context_alloc());
+        if (!m_pContext)
+            return false;
+        heif_context_set_maximum_image_size_limit(m_pContext.get(), kMaxSide);
+        return heif_context_read_from_memory_without_copy(m_pContext.get(), m_arrBytes.data(),
+                                                          m_arrBytes.size(), nullptr)
+                   .code == heif_error_Ok;
+    }
+
+    CHandle Primary() const {
+        heif_image_handle* handle = nullptr;
+        if (heif_context_get_primary_image_handle(m_pContext.get(), &handle).code != heif_error_Ok)
+            return nullptr;
+        return CHandle(handle);
+    }
+
+  private:
+    std::vector<std::uint8_t> m_arrBytes;
+    std::unique_ptr<heif_context, CContextFree> m_pContext;
+};
+
+// What the reader relies on from one image item.
+struct CHeifFacts {
+    int nWidth = 0; // upright: after crop, rotation and mirror
+    int nHeight = 0;
+    bool bAlpha = false;
+    bool bDeep = false; // more than 8 bits a sample: decoded at 16 bits and rounded here
+
+    bool operator==(const CHeifFacts&) const = default;
+};
+
+CHeifFacts FactsOf(const heif_image_handle* handle) {
+    CHeifFacts facts;
+    facts.nWidth = heif_image_handle_get_width(handle);
+    facts.nHeight = heif_image_handle_get_height(handle);
+    facts.bAlpha = heif_image_handle_has_alpha_channel(handle) != 0;
+    facts.bDeep = heif_image_handle_get_luma_bits_per_pixel(handle) > 8 ||
+                  heif_image_handle_get_chroma_bits_per_pixel(handle) > 8;
+    return facts;
+}
+
+// The colour the item's colr box names, as a plan for the decoded RGB pixels. A grey profile
+// (a monochrome picture) is used through the grey layout: libheif gives such a picture R=G=B.
+CColorPlan PlanOf(const heif_image_handle* handle, EColorLayout& layout) {
+    layout = EColorLayout::kBgr;
+    switch (heif_image_handle_get_color_profile_type(handle)) {
+    case heif_color_profile_type_prof:
+    case heif_color_profile_type_rICC: {
+        std::vector<std::uint8_t> profile(heif_image_handle_get_raw_color_profile_size(handle));
+        if (profile.empty() ||
+            heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok)
+            return CColorPlan{EColorVerdict::kRejected, nullptr};
+        CColorPlan plan = PlanFromIccProfile(profile.data(), profile.size(), EColorLayout::kBgr);
+        if (plan.eVerdict == EColorVerdict::kRejected) {
+            CColorPlan grey =
+                PlanFromIccProfile(profile.data(), profile.size(), EColorLayout::kGrey);
+            if (grey.eVerdict != EColorVerdict::kRejected) {
+                layout = EColorLayout::kGrey;
+                plan = std::move(grey);
+            }
+        }
+        return plan;
+    }
+    case heif_color_profile_type_nclx: {
+        heif_color_profile_nclx* nclx = nullptr;
+        if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok || !nclx)
+            return CColorPlan{};
+        CColorPlan plan = PlanFromNclx(nclx->color_primaries, nclx->transfer_characteristics);
+        heif_nclx_color_profile_free(nclx);
+        return plan;
+    }
+    default:
+        return CColorPlan{};
+    }
+}
+
+// A plan is only of use when it can convert.
+CColorPlan Usable(CColorPlan plan) {
+    if (plan.eVerdict == EColorVerdict::kConvert && !plan.pConversion)
+        plan.eVerdict = EColorVerdict::kRejected;
+    return plan;
+}
+
+// How the decoded pixels are turned into sRGB and placed in a 24-bit bitmap.
+struct CColorSetup {
+    CColorPlan plan;
+    EColorLayout eLayout = EColorLayout::kBgr;
+
+    const CSrgbConversion* Conversion() const {
+        return plan.eVerdict == EColorVerdict::kConvert ? plan.pConversion.get() : nullptr;
+    }
+};
+
+CColorSetup ColorSetupOf(const heif_image_handle* handle) {
+    CColorSetup setup;
+    setup.plan = Usable(PlanOf(handle, setup.eLayout));
+    return setup;
+}
+
+// Rows of interleaved RGB(A), 8 or 16 bits a sample, to BGR in sRGB with alpha over white.
+class CRowConverter {
+  public:
+    CRowConverter(const CColorSetup& color, int width, int channels, int bits, bool wide,
+                  bool premultiplied)
+        : m_pConversion(color.Conversion()), m_bGrey(color.eLayout == EColorLayout::kGrey),
+          m_nWidth(width), m_nChannels(channels), m_nMax((1 << bits) - 1), m_bWide(wide),
+          m_bPremultiplied(premultiplied), m_arrAlpha(channels == 4 ? width : 0),
+          m_arrGrey(m_bGrey && m_pConversion ? width : 0) {}
+
+    void Convert(const std::uint8_t* source, std::uint8_t* bgr) {
+        for (int x = 0; x < m_nWidth; ++x) {
+            const std::size_t at = static_cast<std::size_t>(x) * m_nChannels;
+            const int r = Sample(source, at), g = Sample(source, at + 1),
+                      b = Sample(source, at + 2);
+            const int a = m_nChannels == 4 ? Sample(source, at + 3) : 255;
+            std::uint8_t* q = bgr + static_cast<std::size_t>(x) * 3;
+            q[0] = Straight(b, a);
+            q[1] = Straight(g, a);
+            q[2] = Straight(r, a);
+            if (!m_arrAlpha.empty())
+                m_arrAlpha[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(a);
+        }
+        if (m_pConversion) {
+            if (m_bGrey) {
+                for (int x = 0; x < m_nWidth; ++x)
+                    m_arrGrey[static_cast<std::size_t>(x)] =
+                        bgr[static_cast<std::size_t>(x) * 3 + 1];
+                m_pConversion->ToBgr(m_arrGrey.data(), bgr, static_cast<std::size_t>(m_nWidth));
+            } else {
+                m_pConversion->ToBgr(bgr, bgr, static_cast<std::size_t>(m_nWidth));
+            }
+        }
+        // Composed after the conversion: white is the white of sRGB.
+        for (std::size_t x = 0; x < m_arrAlpha.size(); ++x)
+            for (int c = 0; c < 3; ++c)
+                bgr[x * 3 + c] = OverWhite(bgr[x * 3 + c], m_arrAlpha[x]);
+    }
+
+  private:
+    int Sample(const std::uint8_t* row, std::size_t index) const {
+        if (!m_bWide)
+            return row[index];
+        const int value = std::min(row[index * 2] | (row[index * 2 + 1] << 8), m_nMax);
+        return (value * 255 + m_nMax / 2) / m_nMax;
+    }
+
+    std::uint8_t Straight(int c, int a) const {
+        if (!m_bPremultiplied || a == 255)
+            return static_cast<std::uint8_t>(c);
+        return a == 0 ? 0 : static_cast<std::uint8_t>(std::min(255, (c * 255 + a / 2) / a));
+    }
+
+    const CSrgbConversion* m_pConversion;
+    bool m_bGrey;
+    int m_nWidth;
+    int m_nChannels;
+    int m_nMax;
+    bool m_bWide;
+    bool m_bPremultiplied;
+    std::vector<std::uint8_t> m_arrAlpha;
+    std::vector<std::uint8_t> m_arrGrey;
+};
+
+// Decodes one item (the primary image or a thumbnail) to a 24-bit bitmap; null when libheif
+// fails or gives something other than what the item's header promised.
+std::unique_ptr<CDibSection> DecodeItem(const heif_image_handle* handle, const CHeifFacts& facts,
+                                        const CColorSetup& color) {
+    if (!WithinPixelLimit(facts.nWidth, facts.nHeight) ||
+        !DibSizeAcceptable(facts.nWidth, facts.nHeight, 24))
+        return nullptr;
+    // libheif 1.15 truncates deeper samples when asked for 8 bits; 16-bit output is rounded here.
+    const heif_chroma chroma =
+        facts.bDeep ? (facts.bAlpha ? heif_chroma_interleaved_RRGGBBAA_LE
+                                    : heif_chroma_interleaved_RRGGBB_LE)
+                    : (facts.bAlpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
+    std::unique_ptr<heif_decoding_options, COptionsFree> options(heif_decoding_options_alloc());
+    if (!options)
+        return nullptr;
+    heif_image* decoded = nullptr;
+    const heif_error error =
+        heif_decode_image(handle, &decoded, heif_colorspace_RGB, chroma, options.get());
+    CImage image(decoded);
+    if (error.code != heif_error_Ok || !image)
+        return nullptr;
+    const int channels = facts.bAlpha ? 4 : 3;
+    const int bits = heif_image_get_bits_per_pixel_range(image.get(), heif_channel_interleaved);
+    const bool wide = facts.bDeep;
+    if (heif_image_get_chroma_format(image.get()) != chroma ||
+        heif_image_get_width(image.get(), heif_channel_interleaved) != facts.nWidth ||
+        heif_image_get_height(image.get(), heif_channel_interleaved) != facts.nHeight ||
+        (wide ? bits < 9 || bits > 16 : bits != 8))
+        return nullptr;
+    int stride = 0;
+    const std::uint8_t* plane =
+        heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const std::size_t rowBytes = static_cast<std::size_t>(facts.nWidth) * channels * (wide ? 2 : 1);
+    if (!plane || stride < 0 || static_cast<std::size_t>(stride) < rowBytes)
+        return nullptr;
+    std::unique_ptr<CDibSection> dib = CreateDibSection(facts.nWidth, facts.nHeight, 24);
+    if (!dib)
+        return nullptr;
+    CRowConverter converter(color, facts.nWidth, channels, bits, wide,
+                            facts.bAlpha && heif_image_is_premultiplied_alpha(image.get()));
+    for (int y = 0; y < facts.nHeight; ++y)
+        converter.Convert(plane + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride),
+                          dib->Row(y));
+    return dib;
+}
+
+// Whether a thumbnail shows the whole picture the same way up: the same alpha, and its size,
+// scaled to the picture's, within a pixel of it in one direction (writers round the other).
+// Landscape stays landscape, so a thumbnail stored turned differently is not taken.
+bool ThumbnailMatches(const CHeifFacts& thumb, const CHeifFacts& main) {
+    if (thumb.bAlpha != main.bAlpha || thumb.nWidth <= 0 || thumb.nHeight <= 0 ||
+        thumb.nWidth >= main.nWidth || thumb.nHeight >= main.nHeight)
+        return false;
+    const std::int64_t skew = std::llabs(std::int64_t{thumb.nWidth} * main.nHeight -
+                                         std::int64_t{thumb.nHeight} * main.nWidth);
+    return skew <= std::max(main.nWidth, main.nHeight);
+}
+
+// The smallest thumbnail item that covers kThumbnailMargin times minWidth x minHeight.
+CHandle ChooseThumbnail(const heif_image_handle* primary, const CHeifFacts& main, int minWidth,
+                        int minHeight) {
+    const int count = heif_image_handle_get_number_of_thumbnails(primary);
+    if (count <= 0 || count > 64)
+        return nullptr;
+    std::vector<heif_item_id> ids(static_cast<std::size_t>(count));
+    const int listed = heif_image_handle_get_list_of_thumbnail_IDs(primary, ids.data(), count);
+    CHandle best;
+    std::int64_t bestPixels = 0;
+    for (int i = 0; i < listed && i < count; ++i) {
+        heif_image_handle* candidate = nullptr;
+        if (heif_image_handle_get_thumbnail(primary, ids[static_cast<std::size_t>(i)], &candidate)
+                .code != heif_error_Ok)
+            continue;
+        CHandle thumb(candidate);
+        const CHeifFacts facts = FactsOf(thumb.get());
+        const std::int64_t pixels = std::int64_t{facts.nWidth} * facts.nHeight;
+        if (ThumbnailMatches(facts, main) &&
+            std::int64_t{facts.nWidth} >= std::int64_t{minWidth} * kThumbnailMargin &&
+            std::int64_t{facts.nHeight} >= std::int64_t{minHeight} * kThumbnailMargin &&
+            (!best || pixels < bestPixels)) {
+            best = std::move(thumb);
+            bestPixels = pixels;
+        }
+    }
+    return best;
+}
+
+class CHeifReader : public ICodecReader {
+  public:
+    explicit CHeifReader(std::string path) : m_strPath(std::move(path)) {}
+
+    bool ReadHeader(CImageHeader& header) override {
+        CHeifFile file;
+        if (!file.Open(m_strPath))
+            return false;
+        CHandle primary = file.Primary();
+        if (!primary)
+            return false;
+        m_facts = FactsOf(primary.get());
+        if (!WithinPixelLimit(m_facts.nWidth, m_facts.nHeight) ||
+            !DibSizeAcceptable(m_facts.nWidth, m_facts.nHeight, 24))
+            return false;
+        m_color = ColorSetupOf(primary.get());
+        header.nWidth = m_facts.nWidth;
+        header.nHeight = m_facts.nHeight;
+        header.nBitsPerPixel = 24;
+        header.nColorsUsed = 0;
+        header.nPages = 1;
+        header.bProfileIgnored = m_color.plan.eVerdict == EColorVerdict::kRejected;
+        return true;
+    }
+
+    std::unique_ptr<CDibSection> Decode(int page, int minWidth, int minHeight) override {
+        if (page != 0)
+            return nullptr;
+        CHeifFile file;
+        if (!file.Open(m_strPath))
+            return nullptr;
+        CHandle primary = file.Primary();
+        if (!primary || !(FactsOf(primary.get()) == m_facts))
+            return nullptr;
+        if (minWidth > 0 && minHeight > 0) {
+            if (auto reduced = DecodeThumbnail(primary.get(), minWidth, minHeight))
+                return reduced;
+        }
+        return DecodeItem(primary.get(), m_facts, m_color);
+    }
+
+  private:
+    // A thumbnail item decoded in place of the picture; null when none fits or it fails, and
+    // the picture itself is decoded instead.
+    std::unique_ptr<CDibSection> DecodeThumbnail(const heif_image_handle* primary, int minWidth,
+                                                 int minHeight) const {
+        CHandle thumb = ChooseThumbnail(primary, m_facts, minWidth, minHeight);
+        if (!thumb)
+            return nullptr;
+        // A thumbnail without colour of its own shares the picture's.
+        CColorSetup color = m_color;
+        if (heif_image_handle_get_color_profile_type(thumb.get()) !=
+            heif_color_profile_type_not_present) {
+            color = ColorSetupOf(thumb.get());
+            if (color.plan.eVerdict == EColorVerdict::kRejected &&
+                m_color.plan.eVerdict != EColorVerdict::kRejected)
+                return nullptr;
+        }
+        return DecodeItem(thumb.get(), FactsOf(thumb.get()), color);
+    }
+
+    std::string m_strPath;
+    CHeifFacts m_facts;
+    CColorSetup m_color;
+};
+
+} // namespace
+
+std::unique_ptr<ICodecReader> OpenHeifReader(const std::string& path) {
+    const std::optional<CFileChunk> head = ReadFileChunk(path, 0, kSniffBytes);
+    if (!head || !StartsWithHeifType(head->arrBytes))
+        return nullptr;
+    return std::make_unique<CHeifReader>(path);
+}
