@@ -174,6 +174,8 @@ int RunPublisher(const CPublishOptions& options, const std::string& programFolde
 
     for (const std::string& source : publisher.m_arrSkippedFiles)
         err << kProgram << SkippedFileWarning(source) << '\n';
+    for (const std::string& source : publisher.m_arrProfileWarnings)
+        err << kProgram << ProfileWarning(source) << '\n';
     for (const std::string& path : publisher.m_arrFailedFiles)
         err << kProgram << "could not write " << path << '\n';
     const std::string& mainPage = settings->m_strMainPagePath;
@@ -195,4 +197,9 @@ int RunPublisher(const CPublishOptions& options, const std::string& programFolde
 
 std::string SkippedFileWarning(const std::string& source) {
     return "skipped " + std::string(FileNamePart(source)) + ": not a picture this program reads";
+}
+
+std::string ProfileWarning(const std::string& source) {
+    return std::string(FileNamePart(source)) +
+           ": its colour profile could not be used; published with its colours as stored";
 }

@@ -25,3 +25,5 @@ int RunPublisher(const CPublishOptions& options, const std::string& programFolde
 
 // The warning line for a source that could not be opened as a picture.
 std::string SkippedFileWarning(const std::string& source);
+// The warning line for a picture published with its colours as stored, its profile unusable.
+std::string ProfileWarning(const std::string& source);

@@ -12,10 +12,11 @@
 
 namespace {
 
-// The extensions the scan accepts, compared after lower-casing.
-constexpr std::array<std::string_view, 19> kImageExtensions = {
-    "bmp", "gif", "jpg", "jpeg", "jfif", "jpe", "tif",  "tiff", "pcx",  "dcx",
-    "rle", "pcd", "png", "dxf",  "fpx",  "eps", "epsf", "tga",  "targa"};
+// The extensions the scan accepts, compared after lower-casing; the HEIF family and WebP
+// follow the original nineteen.
+constexpr std::array<std::string_view, 24> kImageExtensions = {
+    "bmp", "gif", "jpg", "jpeg", "jfif", "jpe", "tif",   "tiff", "pcx",  "dcx", "rle",  "pcd",
+    "png", "dxf", "fpx", "eps",  "epsf", "tga", "targa", "heic", "heif", "hif", "avif", "webp"};
 
 // The prefix of the thumbnails the engine writes; such files are never sources.
 constexpr std::string_view kThumbnailPrefix = "thn_";

@@ -109,6 +109,8 @@ class CAlbumateEngine {
     std::vector<std::string> m_arrSkippedFiles; // sources the last run could not open as pictures
     int m_nConversionThreads = 0;               // pictures converted at once; 0: one per core
     int m_nTemplatesUsed = 0;                   // templates the last run generated pages from
+    // Sources the last run published with their colours as stored: their profile was unusable.
+    std::vector<std::string> m_arrProfileWarnings;
     // The extra outputs and camera data the style's templates ask for; a run reads them from
     // the style folder before it converts.
     CStyleWords m_styleWords;

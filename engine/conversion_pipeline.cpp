@@ -41,6 +41,7 @@ struct CItemOutcome {
     bool m_bFullOpened = false;     // the full-size step opened the picture (COMPRESS ends 0)
     bool m_bThumbConverted = false; // the thumbnail step set the quality to 75
     bool m_bUnreadable = false;     // the picture could not be opened or decoded
+    bool m_bProfileIgnored = false; // its colour profile could not be used
     std::vector<std::string> m_arrFailed;
     CPictureFacts m_facts;
 };
@@ -112,8 +113,10 @@ class CConversionRun {
         NoteOpened(i, full && image);
         if (!image && !m_stop.Requested())
             outcome.m_bUnreadable = true;
-        if (image)
+        if (image) {
             NoteSource(image, item, outcome.m_facts);
+            outcome.m_bProfileIgnored = rastella::ProfileIgnored(image) != 0;
+        }
         // Every picture takes its turn, also one that holds nothing, so later ones never wait.
         const std::uint64_t cost = image ? Cost(item, image) : 0;
         m_budget.Take(i, cost);
@@ -145,14 +148,14 @@ class CConversionRun {
         const CImageSize thumb = ThumbnailSizeFor(width, height, m_settings.m_nThumbMaxWidth,
                                                   m_settings.m_nThumbMaxHeight);
         CExtraDraws extras;
-        if (!item.m_strScreenCopy.empty()) {
+        if (!item.m_strScreenCopy.empty() || !item.m_strWebpScreen.empty()) {
             // Drawn from the full-size copy, or from the picture itself where none is made.
             const bool fromCopy = m_plan.MakesFullSize();
             const CImageSize screen =
                 ScreenSizeFor(fromCopy ? full.m_nWidth : width, fromCopy ? full.m_nHeight : height);
             extras.m_screen = {screen.m_nWidth, screen.m_nHeight};
         }
-        if (!item.m_strThumbDouble.empty()) {
+        if (!item.m_strThumbDouble.empty() || !item.m_strWebpDouble.empty()) {
             const CImageSize twice = ThumbDoubleSizeFor(width, height, m_settings.m_nThumbMaxWidth,
                                                         m_settings.m_nThumbMaxHeight);
             extras.m_thumbDouble = {twice.m_nWidth, twice.m_nHeight};
@@ -199,7 +202,7 @@ class CConversionRun {
     // stays open.
     void ConvertScreenCopy(int i, HIMAGE image, const CConversionPlan::CItem& item,
                            CItemOutcome& outcome) {
-        if (item.m_strScreenCopy.empty())
+        if (item.m_strScreenCopy.empty() && item.m_strWebpScreen.empty())
             return;
         const CImageSize size =
             ScreenSizeFor(rastella::GetWidth(image), rastella::GetHeight(image));
@@ -208,10 +211,14 @@ class CConversionRun {
         HIMAGE screen =
             rastella::Clone(image, size.m_nWidth, size.m_nHeight, COLORONCOLOR, kNoFill);
         if (screen && ToPictureDepth(&screen)) {
-            if (SaveExtra(i, screen, item.m_strScreenCopy, PictureOptions(), outcome)) {
-                outcome.m_facts.m_strScreenCopy = FileNamePart(item.m_strScreenCopy);
-                outcome.m_facts.m_nScreenWidth = size.m_nWidth;
-                outcome.m_facts.m_nScreenHeight = size.m_nHeight;
+            CPictureFacts& facts = outcome.m_facts;
+            const bool jpeg = SaveExtra(i, screen, item.m_strScreenCopy, PictureOptions(), outcome,
+                                        facts.m_strScreenCopy);
+            const bool webp = SaveExtra(i, screen, item.m_strWebpScreen, PictureOptions(), outcome,
+                                        facts.m_strWebpScreen);
+            if (jpeg || webp) {
+                facts.m_nScreenWidth = size.m_nWidth;
+                facts.m_nScreenHeight = size.m_nHeight;
             }
         }
         rastella::DeleteImage(screen);
@@ -254,7 +261,9 @@ class CConversionRun {
             rastella::StretchImage(&image, size.m_nWidth, size.m_nHeight, 0, COLORONCOLOR, kNoFill);
             outcome.m_facts.m_nThumbWidth = rastella::GetWidth(image);
             outcome.m_facts.m_nThumbHeight = rastella::GetHeight(image);
-            Save(i, image, item.m_strThumbnail, options, outcome);
+            if (Save(i, image, item.m_strThumbnail, options, outcome) && !m_stop.Requested())
+                SaveExtra(i, image, item.m_strWebpThumb, options, outcome,
+                          outcome.m_facts.m_strWebpThumb);
         }
         rastella::DeleteImage(image);
     }
@@ -262,22 +271,30 @@ class CConversionRun {
     void ConvertThumbDouble(int i, HIMAGE image, int width, int height,
                             const CConversionPlan::CItem& item, const CSaveOptions& options,
                             CItemOutcome& outcome) {
-        if (item.m_strThumbDouble.empty() || m_stop.Requested())
+        if ((item.m_strThumbDouble.empty() && item.m_strWebpDouble.empty()) || m_stop.Requested())
             return;
         const CImageSize size = ThumbDoubleSizeFor(width, height, m_settings.m_nThumbMaxWidth,
                                                    m_settings.m_nThumbMaxHeight);
         if (size.m_nWidth <= 0)
             return;
         HIMAGE twice = rastella::Clone(image, size.m_nWidth, size.m_nHeight, COLORONCOLOR, kNoFill);
-        if (twice && SaveExtra(i, twice, item.m_strThumbDouble, options, outcome))
-            outcome.m_facts.m_strThumbDouble = FileNamePart(item.m_strThumbDouble);
+        if (twice) {
+            SaveExtra(i, twice, item.m_strThumbDouble, options, outcome,
+                      outcome.m_facts.m_strThumbDouble);
+            SaveExtra(i, twice, item.m_strWebpDouble, options, outcome,
+                      outcome.m_facts.m_strWebpDouble);
+        }
         rastella::DeleteImage(twice);
     }
 
-    // An extra output never takes the pending page append; true when the file was written.
+    // An extra output never takes the pending page append. Saves the file when the plan names
+    // one; true when it was written, and then `written` holds its name.
     bool SaveExtra(int i, HIMAGE& image, const std::string& path, CSaveOptions options,
-                   CItemOutcome& outcome) {
-        return Save(i, image, path, options, outcome, false);
+                   CItemOutcome& outcome, std::string& written) {
+        if (path.empty() || m_stop.Requested() || !Save(i, image, path, options, outcome, false))
+            return false;
+        written = FileNamePart(path);
+        return true;
     }
 
     bool Save(int i, HIMAGE& image, const std::string& path, CSaveOptions options,
@@ -391,6 +408,8 @@ CConversionResult ConvertPictures(const CConversionPlan& plan, const CAlbumateSe
         result.m_arrFacts.push_back(outcome.m_bUnreadable ? CPictureFacts{} : outcome.m_facts);
         if (outcome.m_bUnreadable)
             result.m_arrSkippedFiles.push_back(plan.Item(i).m_strSource);
+        else if (outcome.m_bProfileIgnored)
+            result.m_arrProfileWarnings.push_back(plan.Item(i).m_strSource);
         for (const std::string& path : outcome.m_arrFailed)
             result.m_arrFailedFiles.push_back(path);
     }

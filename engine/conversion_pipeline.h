@@ -21,7 +21,9 @@
 struct CConversionResult {
     std::vector<std::string> m_arrFailedFiles;  // outputs that could not be written, image order
     std::vector<std::string> m_arrSkippedFiles; // sources that could not be read as pictures
-    std::vector<CPictureFacts> m_arrFacts;      // per item of the plan
+    // Sources published with their colours as stored: their colour profile could not be used.
+    std::vector<std::string> m_arrProfileWarnings;
+    std::vector<CPictureFacts> m_arrFacts; // per item of the plan
 };
 
 // Converts every item of the plan, with the extra outputs it names (a screen-size copy from the

@@ -63,12 +63,19 @@ CConversionPlan::CConversionPlan(const CAlbumateSettings& settings,
     std::map<std::string, int> lastWriter;
     for (const IMAGEENTRY& entry : images) {
         const int i = Count();
-        CItem item{entry.m_strPath, inPages(EntryPictureName(entry, settings.m_nJpegQuality)),
-                   inPages(EntryThumbnailName(entry)), inPages(EntryThumbDoubleName(entry, words)),
-                   inPages(EntryScreenCopyName(entry, words, settings.m_nJpegQuality))};
+        CItem item{entry.m_strPath,
+                   inPages(EntryPictureName(entry, settings.m_nJpegQuality)),
+                   inPages(EntryThumbnailName(entry)),
+                   inPages(EntryThumbDoubleName(entry, words)),
+                   inPages(EntryScreenCopyName(entry, words, settings.m_nJpegQuality)),
+                   inPages(EntryWebpScreenName(entry, words)),
+                   inPages(EntryWebpThumbName(entry, words)),
+                   inPages(EntryWebpDoubleName(entry, words))};
         std::vector<int> predecessors;
-        for (const std::string* output : {&item.m_strPicture, &item.m_strThumbnail,
-                                          &item.m_strThumbDouble, &item.m_strScreenCopy}) {
+        for (const std::string* output :
+             {&item.m_strPicture, &item.m_strThumbnail, &item.m_strThumbDouble,
+              &item.m_strScreenCopy, &item.m_strWebpScreen, &item.m_strWebpThumb,
+              &item.m_strWebpDouble}) {
             if ((output == &item.m_strPicture && !m_bFullSize) || output->empty())
                 continue;
             auto [at, fresh] = lastWriter.try_emplace(*output, i);

@@ -41,6 +41,9 @@ class CConversionPlan {
         // The extra outputs in the pages folder; empty when not asked for.
         std::string m_strThumbDouble;
         std::string m_strScreenCopy;
+        std::string m_strWebpScreen;
+        std::string m_strWebpThumb;
+        std::string m_strWebpDouble;
     };
 
     CConversionPlan(const CAlbumateSettings& settings, const std::vector<IMAGEENTRY>& images,

@@ -25,6 +25,7 @@ int CAlbumateEngine::ConvertImages() {
     for (const std::string& path : result.m_arrFailedFiles)
         NoteFailure(path);
     m_arrSkippedFiles = std::move(result.m_arrSkippedFiles);
+    m_arrProfileWarnings = std::move(result.m_arrProfileWarnings);
     for (int i = 0; i < count; ++i)
         m_arrImages[static_cast<std::size_t>(i)].m_facts =
             std::move(result.m_arrFacts[static_cast<std::size_t>(i)]);

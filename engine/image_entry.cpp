@@ -14,6 +14,7 @@ constexpr std::string_view kThumbnailPrefix = "thn_";
 constexpr std::string_view kThumbnailExtension = ".jpg";
 constexpr std::string_view kThumbDoubleSuffix = "_2x";
 constexpr std::string_view kScreenCopySuffix = "_screen";
+constexpr std::string_view kWebpExtension = ".webp";
 
 std::string_view PictureExtension(int jpegQuality) {
     return jpegQuality > 0 ? ".jpg" : ".gif";
@@ -24,9 +25,15 @@ std::string ExtraName(std::string_view stem, std::string_view suffix, std::strin
            std::string(extension);
 }
 
-std::array<const std::string*, 4> NamesOf(const IMAGEENTRY& entry) {
-    return {&entry.m_strPictureName, &entry.m_strThumbnailName, &entry.m_strThumbDoubleName,
-            &entry.m_strScreenCopyName};
+std::array<const std::string*, 7> NamesOf(const IMAGEENTRY& entry) {
+    return {&entry.m_strPictureName,    &entry.m_strThumbnailName,  &entry.m_strThumbDoubleName,
+            &entry.m_strScreenCopyName, &entry.m_strWebpScreenName, &entry.m_strWebpThumbName,
+            &entry.m_strWebpDoubleName};
+}
+
+std::string NameIf(bool asked, std::string_view stem, std::string_view suffix,
+                   std::string_view extension) {
+    return asked ? ExtraName(stem, suffix, extension) : std::string();
 }
 
 } // namespace
@@ -58,6 +65,18 @@ std::string ScreenCopyName(std::string_view key, int jpegQuality) {
     return ExtraName(ImageBaseName(key), kScreenCopySuffix, PictureExtension(jpegQuality));
 }
 
+std::string WebpScreenName(std::string_view key) {
+    return ExtraName(ImageBaseName(key), kScreenCopySuffix, kWebpExtension);
+}
+
+std::string WebpThumbName(std::string_view key) {
+    return ExtraName(ImageBaseName(key), {}, kWebpExtension);
+}
+
+std::string WebpDoubleName(std::string_view key) {
+    return ExtraName(ImageBaseName(key), kThumbDoubleSuffix, kWebpExtension);
+}
+
 void AssignOutputNames(std::vector<IMAGEENTRY>& images, int jpegQuality, const CStyleWords& words) {
     const std::string_view extension = PictureExtension(jpegQuality);
     std::set<std::string, std::less<>> taken;
@@ -76,6 +95,11 @@ void AssignOutputNames(std::vector<IMAGEENTRY>& images, int jpegQuality, const C
                                      : std::string();
             entry.m_strScreenCopyName =
                 words.m_bScreenCopy ? ExtraName(stem, kScreenCopySuffix, extension) : std::string();
+            entry.m_strWebpScreenName =
+                NameIf(words.m_bWebpScreen, stem, kScreenCopySuffix, kWebpExtension);
+            entry.m_strWebpThumbName = NameIf(words.m_bWebpThumb, stem, {}, kWebpExtension);
+            entry.m_strWebpDoubleName =
+                NameIf(words.m_bWebpDouble, stem, kThumbDoubleSuffix, kWebpExtension);
             if (std::ranges::none_of(NamesOf(entry), [&](const std::string* name) {
                     return !name->empty() && taken.contains(*name);
                 }))
@@ -109,4 +133,22 @@ std::string EntryScreenCopyName(const IMAGEENTRY& entry, const CStyleWords& word
     if (!entry.m_strThumbnailName.empty())
         return entry.m_strScreenCopyName;
     return words.m_bScreenCopy ? ScreenCopyName(entry.m_strKey, jpegQuality) : std::string();
+}
+
+std::string EntryWebpScreenName(const IMAGEENTRY& entry, const CStyleWords& words) {
+    if (!entry.m_strThumbnailName.empty())
+        return entry.m_strWebpScreenName;
+    return words.m_bWebpScreen ? WebpScreenName(entry.m_strKey) : std::string();
+}
+
+std::string EntryWebpThumbName(const IMAGEENTRY& entry, const CStyleWords& words) {
+    if (!entry.m_strThumbnailName.empty())
+        return entry.m_strWebpThumbName;
+    return words.m_bWebpThumb ? WebpThumbName(entry.m_strKey) : std::string();
+}
+
+std::string EntryWebpDoubleName(const IMAGEENTRY& entry, const CStyleWords& words) {
+    if (!entry.m_strThumbnailName.empty())
+        return entry.m_strWebpDoubleName;
+    return words.m_bWebpDouble ? WebpDoubleName(entry.m_strKey) : std::string();
 }

@@ -19,6 +19,9 @@ struct IMAGEENTRY {
     // Its extra outputs, named only when the run's style asks for them.
     std::string m_strThumbDoubleName{};
     std::string m_strScreenCopyName{};
+    std::string m_strWebpScreenName{};
+    std::string m_strWebpThumbName{};
+    std::string m_strWebpDoubleName{};
     CPictureFacts m_facts{}; // filled by the conversion
 };
 
@@ -39,6 +42,11 @@ std::string PictureName(std::string_view key, int jpegQuality);
 // "_screen" + the full-size copy's extension for the screen-size copy.
 std::string ThumbDoubleName(std::string_view key);
 std::string ScreenCopyName(std::string_view key, int jpegQuality);
+// The WebP versions take the names of their JPEG counterparts with ".webp": "thn_" + base name
+// + "_screen.webp", "thn_" + base name + ".webp" and "thn_" + base name + "_2x.webp".
+std::string WebpScreenName(std::string_view key);
+std::string WebpThumbName(std::string_view key);
+std::string WebpDoubleName(std::string_view key);
 
 // Gives every entry its output names, in list order, so that no two entries share a file
 // (full-size copies, thumbnails and the extra outputs the style asks for count as one set of
@@ -57,3 +65,6 @@ std::string EntryThumbnailName(const IMAGEENTRY& entry);
 // Likewise for the extra outputs; empty for one that is not asked for.
 std::string EntryThumbDoubleName(const IMAGEENTRY& entry, const CStyleWords& words);
 std::string EntryScreenCopyName(const IMAGEENTRY& entry, const CStyleWords& words, int jpegQuality);
+std::string EntryWebpScreenName(const IMAGEENTRY& entry, const CStyleWords& words);
+std::string EntryWebpThumbName(const IMAGEENTRY& entry, const CStyleWords& words);
+std::string EntryWebpDoubleName(const IMAGEENTRY& entry, const CStyleWords& words);

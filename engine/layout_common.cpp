@@ -24,7 +24,8 @@ void PrimeLayoutTags(const CPageText& text, std::initializer_list<std::string_vi
                 "BKGNDIMAGE", "TEXTCOLOR", "PREFIXFOLDER"});
     text.Prime({"PHOTOWIDTH", "PHOTOHEIGHT", "THUMBWIDTH", "THUMBHEIGHT", g_strThumbDoubleWord,
                 g_strScreenCopyWord, "SCREENWIDTH", "SCREENHEIGHT", g_strDateTakenWord,
-                g_strCameraModelWord, g_strAltTextWord});
+                g_strCameraModelWord, g_strAltTextWord, g_strWebpScreenWord, g_strWebpWidthWord,
+                g_strWebpThumbWord, g_strWebpDoubleWord});
 }
 
 std::size_t CountTag(const CPageText& text, std::string_view tag) {
@@ -80,21 +81,32 @@ void CAlbumateEngine::FillPictureWords(CPageText& page, const IMAGEENTRY* entry)
     fill("PHOTOHEIGHT", [&] { return size(facts.m_nPhotoHeight); });
     fill("THUMBWIDTH", [&] { return size(facts.m_nThumbWidth); });
     fill("THUMBHEIGHT", [&] { return size(facts.m_nThumbHeight); });
-    fill(g_strThumbDoubleWord, [&] {
+    // A file word names its file; where that was not written, the file that serves instead.
+    const auto file = [&](const std::string& written, const auto& instead) {
         if (!entry)
             return std::string(g_strEmptyPicture);
-        return EncodeUrlName(facts.m_strThumbDouble.empty() ? EntryThumbnailName(*entry)
-                                                            : facts.m_strThumbDouble);
-    });
-    fill(g_strScreenCopyWord, [&] {
-        if (!entry)
-            return std::string(g_strEmptyPicture);
-        return EncodeUrlName(screen ? facts.m_strScreenCopy
-                                    : EntryPictureName(*entry, m_settings.m_nJpegQuality));
-    });
-    fill("SCREENWIDTH", [&] { return size(screen ? facts.m_nScreenWidth : facts.m_nPhotoWidth); });
+        return EncodeUrlName(written.empty() ? instead() : written);
+    };
+    const auto thumbnail = [&] { return EntryThumbnailName(*entry); };
+    const auto thumbDouble = [&] {
+        return facts.m_strThumbDouble.empty() ? EntryThumbnailName(*entry) : facts.m_strThumbDouble;
+    };
+    const auto screenCopy = [&] {
+        return screen ? facts.m_strScreenCopy : EntryPictureName(*entry, m_settings.m_nJpegQuality);
+    };
+    const auto screenWidth = [&] { return screen ? facts.m_nScreenWidth : facts.m_nPhotoWidth; };
+    fill(g_strThumbDoubleWord, [&] { return file(facts.m_strThumbDouble, thumbnail); });
+    fill(g_strScreenCopyWord, [&] { return file(facts.m_strScreenCopy, screenCopy); });
+    fill("SCREENWIDTH", [&] { return size(screenWidth()); });
     fill("SCREENHEIGHT",
          [&] { return size(screen ? facts.m_nScreenHeight : facts.m_nPhotoHeight); });
+    // A WebP file that was not written is stood in for by what its JPEG word names.
+    fill(g_strWebpScreenWord, [&] { return file(facts.m_strWebpScreen, screenCopy); });
+    fill(g_strWebpWidthWord, [&] {
+        return size(facts.m_strWebpScreen.empty() ? screenWidth() : facts.m_nScreenWidth);
+    });
+    fill(g_strWebpThumbWord, [&] { return file(facts.m_strWebpThumb, thumbnail); });
+    fill(g_strWebpDoubleWord, [&] { return file(facts.m_strWebpDouble, thumbDouble); });
     fill(g_strDateTakenWord, [&] { return EscapeHtml(facts.m_strDateTaken); });
     fill(g_strCameraModelWord, [&] { return CameraTextForPage(facts.m_strCamera); });
     fill(g_strAltTextWord, [&] {

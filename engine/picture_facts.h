@@ -20,4 +20,9 @@ struct CPictureFacts {
     // Plain text from the file; empty when absent.
     std::string m_strDateTaken; // "YYYY-MM-DD HH:MM"
     std::string m_strCamera;    // "Canon EOS 5D"
+    // The WebP files written, in the pages folder; empty when none was. The screen size above
+    // is that of whichever screen copy was written (both come from one drawing).
+    std::string m_strWebpScreen;
+    std::string m_strWebpThumb;
+    std::string m_strWebpDouble;
 };

@@ -33,6 +33,9 @@ CStyleWords ScanStyleWords(const std::string& styleFolder) {
         words.m_bScreenCopy |= text.find(g_strScreenCopyWord) != std::string::npos;
         words.m_bCameraData |= text.find(g_strDateTakenWord) != std::string::npos ||
                                text.find(g_strCameraModelWord) != std::string::npos;
+        words.m_bWebpScreen |= text.find(g_strWebpScreenWord) != std::string::npos;
+        words.m_bWebpThumb |= text.find(g_strWebpThumbWord) != std::string::npos;
+        words.m_bWebpDouble |= text.find(g_strWebpDoubleWord) != std::string::npos;
     }
     return words;
 }

@@ -55,6 +55,10 @@ std::string TiffText(const CSaveOptions& o) {
            "\rTIFF_COPYRIGHT = " + SingleLine(o.m_strCopyright) + "\r";
 }
 
+std::string WebpText(const CSaveOptions& o) {
+    return "LOSSY_QUALITY = " + std::to_string(o.m_nQuality) + "\rOVERWRITE = ON\r";
+}
+
 std::string GifText(const CSaveOptions& o) {
     std::string text = std::string("\rOVERWRITE = ON\rAPPEND = ") + OnOff(o.m_bAppend) +
                        "\rCOMPRESS = " + OnOff(o.m_bCompress) + "\r";
@@ -78,5 +82,7 @@ std::string BuildSaveOptionText(std::string_view path, const CSaveOptions& optio
         text = TiffText(options);
     if (Contains(part, ".gif", ".GIF"))
         text = GifText(options);
+    if (text.empty() && Contains(part, ".webp", ".WEBP"))
+        text = WebpText(options);
     return text;
 }

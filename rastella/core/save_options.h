@@ -23,8 +23,10 @@ struct CSaveOptions {
 // The text for path: the name part from the last "/" or "\" on (the separator included; none
 // gives an empty part) is searched, case-sensitively, for ".jpg"/".JPG", then ".png"/".PNG",
 // then ".tif"/".TIF", then ".gif"/".GIF"; each match replaces the text, so the last one wins, and
-// no match gives an empty text. Every line ends with "\r"; TIFF and GIF texts start with an
-// empty line. The text has no fixed size and the whole name part is searched, so neither a long
-// name nor long artist and copyright values is cut. A line break inside the artist or copyright
-// would start a line of its own and could set any other option, so each becomes a blank.
+// no match gives an empty text. A name that matches none of these but holds ".webp"/".WEBP" gets
+// the quality and OVERWRITE lines, so that names matched before keep the text they had. Every line
+// ends with "\r"; TIFF and GIF texts start with an empty line. The text has no fixed size and the
+// whole name part is searched, so neither a long name nor long artist and copyright values is cut.
+// A line break inside the artist or copyright would start a line of its own and could set any other
+// option, so each becomes a blank.
 std::string BuildSaveOptionText(std::string_view path, const CSaveOptions& options);

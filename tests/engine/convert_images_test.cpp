@@ -281,3 +281,43 @@ TEST_F(ConvertImages, APendingPageAppendGoesWithTheFirstSaveOnly) {
     EXPECT_EQ(pages(Pages("x.gif")), 2) << "the first save adds a page";
     EXPECT_EQ(pages(Pages("y.gif")), 1) << "later saves replace";
 }
+
+TEST_F(ConvertImages, HeicAndWebpSourcesArePublishedAsJpegPicturesAndThumbnails) {
+    for (const char* name :
+         {"modern/heif/alpha_thumbnail_72x72.heic", "modern/webp/lossless_alpha.webp"})
+        fs::copy_file(TestDataPath(name), Source(fs::path(name).filename().string()));
+    m_settings.m_strStyleFolder = m_temp.Path("style");
+    WriteText(m_temp.Path("style/p.htm"), "<MAIN-INDEX-PAGE><PAGE>PICTURE PHOTOWIDTH PHOTOHEIGHT");
+    WriteText(m_temp.Path("style/i.htm"),
+              "<MAIN-INDEX-PAGE><INDEX>THUMBNAIL THUMBWIDTH THUMBHEIGHT");
+    m_engine.ScanSourceFolder();
+    ASSERT_EQ(m_engine.m_arrImages.size(), 2u);
+    ASSERT_EQ(m_engine.RunPublication(), ERunResult::kComplete);
+    EXPECT_TRUE(m_engine.m_arrSkippedFiles.empty());
+    EXPECT_TRUE(m_engine.m_arrFailedFiles.empty());
+    struct CCase {
+        const char* m_pszPicture;
+        const char* m_pszThumbnail;
+        CPictureInfo m_picture;
+        CPictureInfo m_thumbnail;
+    } const cases[] = {
+        // The HEIC's own 64 x 64 thumbnail is not the picture; small pictures are enlarged.
+        {"alpha_thumbnail_72x72.jpg",
+         "thn_alpha_thumbnail_72x72.jpg",
+         {72, 72, 24},
+         {100, 100, 24}},
+        {"lossless_alpha.jpg", "thn_lossless_alpha.jpg", {386, 395, 24}, {97, 100, 24}},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.m_pszPicture);
+        const CPictureInfo picture = Describe(Pages(c.m_pszPicture));
+        const CPictureInfo thumbnail = Describe(Pages(c.m_pszThumbnail));
+        EXPECT_EQ(std::tie(picture.m_nWidth, picture.m_nHeight, picture.m_nBits),
+                  std::tie(c.m_picture.m_nWidth, c.m_picture.m_nHeight, c.m_picture.m_nBits));
+        EXPECT_EQ(std::tie(thumbnail.m_nWidth, thumbnail.m_nHeight, thumbnail.m_nBits),
+                  std::tie(c.m_thumbnail.m_nWidth, c.m_thumbnail.m_nHeight, c.m_thumbnail.m_nBits));
+    }
+    EXPECT_EQ(Page("imagepage1.htm"), "alpha_thumbnail_72x72.jpg 72 72");
+    EXPECT_EQ(Page("imagepage2.htm"), "lossless_alpha.jpg 386 395");
+    EXPECT_EQ(Page("indexpage1.htm"), "thn_alpha_thumbnail_72x72.jpg 100 100");
+}

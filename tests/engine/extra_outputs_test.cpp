@@ -10,10 +10,25 @@
 #include "tests/engine/engine_fixture.h"
 
 #include <filesystem>
+#include <webp/decode.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// Read with libwebp itself, so that these tests do not lean on the kit's WebP reader.
+std::pair<int, int> WebpSizeOf(const std::string& path) {
+    const std::string bytes = ReadText(path);
+    int width = 0;
+    int height = 0;
+    if (!WebPGetInfo(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), &width,
+                     &height))
+        return {};
+    return {width, height};
+}
+
+constexpr CStyleWords kWebpOnly{false, false, false, true, true, true};
+constexpr CStyleWords kAllWords{true, true, false, true, true, true};
 
 std::pair<int, int> SizeOf(const std::string& path) {
     std::pair<int, int> size;
@@ -91,6 +106,69 @@ TEST_F(ExtraOutputs, AskedForTheyAreWrittenWhereThePictureIsLargeEnough) {
     EXPECT_TRUE(small.m_strScreenCopy.empty());
 }
 
+TEST_F(ExtraOutputs, WebpVersionsAreWrittenBesideOrWithoutTheirJpegCounterparts) {
+    struct CCase {
+        const char* m_pszName;
+        CStyleWords m_words;
+        std::vector<std::string> m_arrFiles;
+    } const cases[] = {
+        {"WebP only: the screen and double drawings are made for them alone",
+         kWebpOnly,
+         {"big.jpg", "small.jpg", "thn_big.jpg", "thn_big.webp", "thn_big_2x.webp",
+          "thn_big_screen.webp", "thn_small.jpg", "thn_small.webp"}},
+        {"both",
+         kAllWords,
+         {"big.jpg", "small.jpg", "thn_big.jpg", "thn_big.webp", "thn_big_2x.jpg",
+          "thn_big_2x.webp", "thn_big_screen.jpg", "thn_big_screen.webp", "thn_small.jpg",
+          "thn_small.webp"}},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.m_pszName);
+        fs::remove_all(m_temp.Path("sources"));
+        fs::create_directories(m_temp.Path("sources"));
+        Convert(c.m_words);
+        EXPECT_EQ(FolderNames(m_temp.Path("sources")), c.m_arrFiles);
+        EXPECT_EQ(WebpSizeOf(Pages("thn_big_screen.webp")), std::make_pair(1600, 800));
+        EXPECT_EQ(WebpSizeOf(Pages("thn_big_2x.webp")), std::make_pair(200, 100));
+        EXPECT_EQ(WebpSizeOf(Pages("thn_big.webp")), std::make_pair(100, 50));
+        EXPECT_EQ(WebpSizeOf(Pages("thn_small.webp")), std::make_pair(100, 80));
+        const CPictureFacts& big = Facts(Index("big.bmp"));
+        EXPECT_EQ(big.m_strWebpScreen, "thn_big_screen.webp");
+        EXPECT_EQ(big.m_strWebpThumb, "thn_big.webp");
+        EXPECT_EQ(big.m_strWebpDouble, "thn_big_2x.webp");
+        EXPECT_EQ(std::make_pair(big.m_nScreenWidth, big.m_nScreenHeight),
+                  std::make_pair(1600, 800));
+        EXPECT_EQ(big.m_strScreenCopy.empty(), !c.m_words.m_bScreenCopy);
+        const CPictureFacts& small = Facts(Index("small.bmp"));
+        EXPECT_EQ(small.m_strWebpThumb, "thn_small.webp");
+        EXPECT_TRUE(small.m_strWebpScreen.empty());
+        EXPECT_TRUE(small.m_strWebpDouble.empty());
+    }
+}
+
+TEST_F(ExtraOutputs, TheWebpVersionsLeaveEveryOtherFileAsItWas) {
+    // The same run without and with the WebP words: only the .webp files differ.
+    std::map<std::string, std::string> before;
+    Convert({true, true, false});
+    for (const std::string& name : FolderNames(m_temp.Path("sources")))
+        before[name] = ReadText(Pages(name));
+    fs::remove_all(m_temp.Path("sources"));
+    fs::create_directories(m_temp.Path("sources"));
+    Convert(kAllWords);
+    std::map<std::string, std::string> after;
+    for (const std::string& name : FolderNames(m_temp.Path("sources")))
+        if (!name.ends_with(".webp"))
+            after[name] = ReadText(Pages(name));
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(ExtraOutputs, AGifPublicationWritesItsWebpVersionsFromThePalettePicture) {
+    m_settings.m_nJpegQuality = 0;
+    Convert(kWebpOnly);
+    EXPECT_EQ(Facts(Index("big.bmp")).m_strWebpScreen, "thn_big_screen.webp");
+    EXPECT_EQ(WebpSizeOf(Pages("thn_big_screen.webp")), std::make_pair(1600, 800));
+}
+
 TEST_F(ExtraOutputs, TheScreenCopyFollowsTheFullSizeCopyAsLimited) {
     // A limit that leaves the copy within a screen leaves no room for a screen copy.
     m_settings.m_nImageMaxWidth = 1600;
@@ -143,12 +221,22 @@ TEST(ExtraOutputNames, AreUniqueWithinTheRunOnlyWhenAskedFor) {
          {"a.jpg", "thn_a.jpg", "thn_a_2x.jpg", "thn_a_screen.jpg", "a_screen[1].jpg",
           "thn_a_screen[1].jpg", "thn_a_screen[1]_2x.jpg", "thn_a_screen[1]_screen.jpg",
           "a_2x[1].jpg", "thn_a_2x[1].jpg", "thn_a_2x[1]_2x.jpg", "thn_a_2x[1]_screen.jpg"}},
+        // "a_screen"'s WebP thumbnail would be "a"'s WebP screen copy, "a_2x"'s its double.
+        {"WebP only: the WebP names count as well",
+         kWebpOnly,
+         {"a.jpg", "thn_a.jpg", "", "", "a_screen[1].jpg", "thn_a_screen[1].jpg", "", "",
+          "a_2x[1].jpg", "thn_a_2x[1].jpg", "", ""}},
     };
     for (const CCase& c : cases) {
         std::vector<IMAGEENTRY> images{{"/p/a.png", "/p/a.png"},
                                        {"/p/a_screen.png", "/p/a_screen.png"},
                                        {"/p/a_2x.png", "/p/a_2x.png"}};
         AssignOutputNames(images, 75, c.m_words);
+        if (c.m_words.m_bWebpScreen) {
+            EXPECT_EQ(images[0].m_strWebpScreenName, "thn_a_screen.webp");
+            EXPECT_EQ(images[1].m_strWebpThumbName, "thn_a_screen[1].webp");
+            EXPECT_EQ(images[2].m_strWebpDoubleName, "thn_a_2x[1]_2x.webp");
+        }
         std::vector<std::string> names;
         for (const IMAGEENTRY& entry : images)
             for (const std::string* name :
@@ -215,6 +303,12 @@ TEST(StyleWordsScan, FindsTheWordsInTemplatesOnly) {
     const CStyleWords more = ScanStyleWords(style.Path());
     EXPECT_TRUE(more.m_bScreenCopy);
     EXPECT_TRUE(more.m_bCameraData);
+    EXPECT_FALSE(more.m_bWebpScreen || more.m_bWebpThumb || more.m_bWebpDouble);
+    WriteText(style.Path("webp.htm"), "<MAIN-SMALL-LARGE><SMALL>WEBPTHUMB WEBPDOUBLE");
+    const CStyleWords webp = ScanStyleWords(style.Path());
+    EXPECT_FALSE(webp.m_bWebpScreen);
+    EXPECT_TRUE(webp.m_bWebpThumb);
+    EXPECT_TRUE(webp.m_bWebpDouble);
 }
 
 TEST_F(ExtraOutputs, ARunWritesWhatItsStyleAsksForAndPagesShowTheFilesSizes) {
@@ -232,4 +326,18 @@ TEST_F(ExtraOutputs, ARunWritesWhatItsStyleAsksForAndPagesShowTheFilesSizes) {
     EXPECT_EQ(Page("indexpage1.htm"),
               "thn_big_2x.jpg 100 50  HREF=\"imagepage1.htm\"  thn_big.jpg");
     EXPECT_EQ(SizeOf(Pages("thn_big_2x.jpg")), std::make_pair(200, 100));
+}
+
+TEST_F(ExtraOutputs, ARunWritesTheWebpVersionsItsStyleNamesAndPagesNameThem) {
+    m_settings.m_strStyleFolder = m_temp.Path("style");
+    WriteText(m_temp.Path("style/p.htm"), "<MAIN-INDEX-PAGE><PAGE>WEBPSCREEN WEBPWIDTH|SCREENCOPY");
+    WriteText(m_temp.Path("style/i.htm"),
+              "<MAIN-INDEX-PAGE><INDEX>WEBPTHUMB WEBPDOUBLE LINKTOPAGE THUMBNAIL");
+    MakePicture(Source("big.bmp"), 2200, 1100, RGB(200, 40, 40));
+    m_engine.ScanSourceFolder();
+    ASSERT_EQ(m_engine.RunPublication(), ERunResult::kComplete);
+    EXPECT_EQ(Page("imagepage1.htm"), "thn_big_screen.webp 1600|thn_big_screen.jpg");
+    EXPECT_EQ(Page("indexpage1.htm"),
+              "thn_big.webp thn_big_2x.webp  HREF=\"imagepage1.htm\"  thn_big.jpg");
+    EXPECT_EQ(WebpSizeOf(Pages("thn_big_screen.webp")), std::make_pair(1600, 800));
 }

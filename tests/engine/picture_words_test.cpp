@@ -11,15 +11,19 @@
 namespace {
 
 const char kWords[] = "PHOTOWIDTH PHOTOHEIGHT THUMBWIDTH THUMBHEIGHT THUMBDOUBLE SCREENCOPY "
-                      "SCREENWIDTH SCREENHEIGHT DATETAKEN CAMERAMODEL ALTTEXT";
+                      "SCREENWIDTH SCREENHEIGHT DATETAKEN CAMERAMODEL ALTTEXT WEBPSCREEN "
+                      "WEBPWIDTH WEBPTHUMB WEBPDOUBLE";
 
-// What kWords becomes for each of the three pictures PictureWords gives.
+// What kWords becomes for each of the three pictures PictureWords gives. A WebP word whose
+// file was not written names what its JPEG word names.
 const char kImg1[] = "3000 2000 100 67 thn_img1_2x.jpg thn_img1_screen.jpg 1600 1066 "
-                     "2024-07-14 18:05 Canon E&#79;&#83; 5D Harbour at dusk";
-const char kImg2[] = "800 600 100 75 thn_img2.jpg img2.jpg 800 600   Old town at noon";
-const char kImg3[] = "    thn_img3.jpg img3.jpg     img3";
+                     "2024-07-14 18:05 Canon E&#79;&#83; 5D Harbour at dusk "
+                     "thn_img1_screen.webp 1600 thn_img1.webp thn_img1_2x.webp";
+const char kImg2[] = "800 600 100 75 thn_img2.jpg img2.jpg 800 600   Old town at noon "
+                     "img2.jpg 800 thn_img2.jpg thn_img2.jpg";
+const char kImg3[] = "    thn_img3.jpg img3.jpg     img3 img3.jpg  thn_img3.jpg thn_img3.jpg";
 // Without a picture the sizes are those of the one-pixel empty picture.
-const char kNoImage[] = "1 1 1 1 empty.gif empty.gif 1 1   ";
+const char kNoImage[] = "1 1 1 1 empty.gif empty.gif 1 1    empty.gif 1 empty.gif empty.gif";
 
 class PictureWords : public CEngineTest {
   protected:
@@ -42,7 +46,10 @@ class PictureWords : public CEngineTest {
                1600,
                1066,
                "2024-07-14 18:05",
-               "Canon EOS 5D"};
+               "Canon EOS 5D",
+               "thn_img1_screen.webp",
+               "thn_img1.webp",
+               "thn_img1_2x.webp"};
         CPictureFacts& two = m_engine.m_arrImages[1].m_facts;
         two.m_bKnown = true;
         two.m_nPhotoWidth = 800;
@@ -154,5 +161,33 @@ TEST(PictureWordNames, NeitherHoldNorAreHeldByAnEarlierWord) {
                 EXPECT_EQ(other.find(word), std::string::npos) << other << " holds " << word;
             }
         }
+    }
+}
+
+TEST_F(PictureWords, AWebpFileStandsAloneWhereItsJpegCounterpartWasNotWritten) {
+    struct CCase {
+        const char* m_pszName;
+        std::string m_strScreenCopy; // JPEG screen copy written
+        std::string m_strWebpScreen;
+        std::string m_strThumbDouble;
+        std::string m_strWebpDouble;
+        const char* m_pszExpected;
+    } const cases[] = {
+        {"only the WebP versions", "", "thn_img2_screen.webp", "", "thn_img2_2x.webp",
+         "img2.jpg 800 thn_img2_screen.webp 1600 thn_img2.jpg thn_img2_2x.webp"},
+        {"only the JPEG versions", "thn_img2_screen.jpg", "", "thn_img2_2x.jpg", "",
+         "thn_img2_screen.jpg 1600 thn_img2_screen.jpg 1600 thn_img2_2x.jpg thn_img2_2x.jpg"},
+    };
+    for (const CCase& c : cases) {
+        CPictureFacts& two = m_engine.m_arrImages[1].m_facts;
+        two.m_strScreenCopy = c.m_strScreenCopy;
+        two.m_strWebpScreen = c.m_strWebpScreen;
+        two.m_strThumbDouble = c.m_strThumbDouble;
+        two.m_strWebpDouble = c.m_strWebpDouble;
+        two.m_nScreenWidth = 1600;
+        two.m_nScreenHeight = 1200;
+        Generate(kLayoutMainSmallLarge, 2,
+                 "SCREENCOPY SCREENWIDTH WEBPSCREEN WEBPWIDTH THUMBDOUBLE WEBPDOUBLE");
+        EXPECT_EQ(Page("largepage2.htm"), c.m_pszExpected) << c.m_pszName;
     }
 }

@@ -13,7 +13,8 @@ TEST(ScanSourceFolder, AcceptsImageNamesAndKeepsBothForms) {
     CScratchFolder temp;
     for (const char* name :
          {"Photo.JPG", "photo.jpeg", "scan.TIF", "logo.Targa", "photo.jpg.txt", "readme",
-          "movie.avi", "thn_photo.jpg", "THN_photo.jpg", "Thn_photo.jpg", ".hidden.png"})
+          "movie.avi", "thn_photo.jpg", "THN_photo.jpg", "Thn_photo.jpg", ".hidden.png",
+          "IMG_0001.HEIC", "x.avif", "y.WebP", "x.heic.txt", "pic.heif", "pic.hif", "thn_z.webp"})
         WriteText(temp.Path("src/" + std::string(name)), "");
     fs::create_directory(temp.Path("src/pictures.jpg"));
     WriteText(temp.Path("src/pictures.jpg/inner.jpg"), "");
@@ -30,10 +31,12 @@ TEST(ScanSourceFolder, AcceptsImageNamesAndKeepsBothForms) {
         keys.push_back(entry.m_strKey);
     }
     EXPECT_EQ(names,
-              (std::vector<std::string>{".hidden.png", "logo.Targa", "photo.jpeg", "Photo.JPG",
-                                        "scan.TIF", "THN_photo.jpg", "Thn_photo.jpg"}));
-    EXPECT_EQ(engine.m_arrImages[3].m_strPath, temp.Path("src/Photo.JPG"));
-    EXPECT_EQ(engine.m_arrImages[3].m_strKey, LowerAscii(temp.Path("src/Photo.JPG")));
+              (std::vector<std::string>{".hidden.png", "IMG_0001.HEIC", "logo.Targa", "photo.jpeg",
+                                        "Photo.JPG", "pic.heif", "pic.hif", "scan.TIF",
+                                        "THN_photo.jpg", "Thn_photo.jpg", "x.avif", "y.WebP"}));
+    EXPECT_EQ(engine.m_arrImages[4].m_strPath, temp.Path("src/Photo.JPG"));
+    EXPECT_EQ(engine.m_arrImages[4].m_strKey, LowerAscii(temp.Path("src/Photo.JPG")));
+    EXPECT_EQ(engine.m_arrImages[1].m_strKey, LowerAscii(temp.Path("src/IMG_0001.HEIC")));
 }
 
 TEST(ScanSourceFolder, MissingFolderGivesAnEmptyList) {

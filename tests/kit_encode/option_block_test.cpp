@@ -68,6 +68,8 @@ TEST(ImageFormat, FollowsTheExtensionWhateverItsCase) {
         {"/a/b.gif", EImageFormat::Gif},
         {"/a/b.bmp", EImageFormat::Bmp},
         {"/a/b.DIB", EImageFormat::Bmp},
+        {"/a/b.webp", EImageFormat::Webp},
+        {"/a/b.WebP", EImageFormat::Webp},
         {"/a/b.gif.jpg", EImageFormat::Jpeg},
         {"/a.png/b", EImageFormat::None},
         {"/a/b.pcx", EImageFormat::None},

@@ -165,7 +165,7 @@ class CTitlesColorsTest : public QObject {
         QCOMPARE(f.m_arrMessages.back().m_strCaption, QStringLiteral("Warning"));
     }
 
-    void BrowseOffersTheThreeFilterEntries() {
+    void BrowseOffersTheThreeFilterEntriesThenWebPictures() {
         CWizardFixture f;
         f.Start();
         f.ShowPage(kPageColors);
@@ -173,7 +173,10 @@ class CTitlesColorsTest : public QObject {
         CWizardFixture::Click(page.m_checkUseBkgnd);
         QTest::mouseClick(page.m_btnBrowse, Qt::LeftButton); // cancelled
         QCOMPARE(f.m_arrFileFilters.size(), size_t(1));
-        QCOMPARE(f.m_arrFileFilters[0].split(";;").size(), 3);
+        // The first entry stays the one the dialog starts with.
+        QCOMPARE(f.m_arrFileFilters[0].split(";;"),
+                 QStringList({"Backgroud files (*.gif *.jpg)", "GIF Files (*.GIF)",
+                              "Jpeg Files (*.JPG)", "Web pictures (*.png *.webp *.avif)"}));
         QVERIFY(page.m_editBkgndPath->text().isEmpty());
     }
 

@@ -13,9 +13,11 @@ class QPushButton;
 inline constexpr char g_strBackgroundMissing[] =
     "Background file is not exist. Input path to background image (press \"Browse\" button) or "
     "unselect \"Use background image\" checkbox.";
-// The file dialog's three entries.
+// The file dialog's three entries, the first chosen at the start, and after them the pictures
+// that browsers show (the background is shown by the browser, never converted).
 inline constexpr char g_strBackgroundFilter[] =
-    "Backgroud files (*.gif *.jpg);;GIF Files (*.GIF);;Jpeg Files (*.JPG)";
+    "Backgroud files (*.gif *.jpg);;GIF Files (*.GIF);;Jpeg Files (*.JPG);;"
+    "Web pictures (*.png *.webp *.avif)";
 
 class CAlbumateColors : public CPropertyPageExt {
     Q_OBJECT

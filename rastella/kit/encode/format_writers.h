@@ -18,6 +18,9 @@ bool WritePng(int fd, const CDibSection& image, const COptionBlock& options);
 // and extensions are copied first, as stored (APPEND), or is null. Direct colour is reduced to
 // 256 colours with error diffusion. COMPRESS means nothing here: GIF is always compressed.
 bool WriteGif(int fd, const CDibSection& image, const COptionBlock& options, const char* appendTo);
+// LOSSY_QUALITY (75 when absent), lossy. Palette pictures are widened to 24 bits first; 32-bit
+// pictures are taken as opaque, as by the JPEG writer.
+bool WriteWebp(int fd, const CDibSection& image, const COptionBlock& options);
 // TIFF_COMPRESS LZW (also when absent or unknown) / PACKBITS / MODCCITT / GROUP3 / GROUP4; the
 // three fax schemes only for a black-and-white one-bit picture, anything else falls back to LZW
 // rather than lose its colours. COMPRESS = OFF writes no compression whatever scheme is named.

@@ -70,6 +70,9 @@ bool WriteImageFile(const std::string& path, const CDibSection& image,
         written = (!append || file->CopyContentsOf(path)) &&
                   WriteTiff(file->Fd(), image, options, append);
         break;
+    case EImageFormat::Webp:
+        written = WriteWebp(file->Fd(), image, options);
+        break;
     case EImageFormat::None:
         break;
     }

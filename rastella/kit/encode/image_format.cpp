@@ -11,7 +11,7 @@ struct CExtensionEntry {
     EImageFormat eFormat;
 };
 
-constexpr std::array<CExtensionEntry, 10> g_arrExtensions{{
+constexpr std::array<CExtensionEntry, 11> g_arrExtensions{{
     {"jpg", EImageFormat::Jpeg},
     {"jpeg", EImageFormat::Jpeg},
     {"jpe", EImageFormat::Jpeg},
@@ -22,6 +22,7 @@ constexpr std::array<CExtensionEntry, 10> g_arrExtensions{{
     {"gif", EImageFormat::Gif},
     {"bmp", EImageFormat::Bmp},
     {"dib", EImageFormat::Bmp},
+    {"webp", EImageFormat::Webp},
 }};
 
 } // namespace

@@ -4,11 +4,12 @@
 
 #include <string_view>
 
-enum class EImageFormat { None, Bmp, Gif, Jpeg, Png, Tiff };
+enum class EImageFormat { None, Bmp, Gif, Jpeg, Png, Tiff, Webp };
 
-// The format for the path's extension (.jpg .jpeg .jpe .jfif .png .tif .tiff .gif .bmp .dib);
-// None for any other extension or none at all.
+// The format for the path's extension (.jpg .jpeg .jpe .jfif .png .tif .tiff .gif .bmp .dib
+// .webp); None for any other extension or none at all.
 EImageFormat ImageFormatFromPath(std::string_view path);
 
-// The extensions the writers produce, as the kit lists them: "bmp;gif;jpg;png;tif".
+// The extensions the kit lists as its writers' (WebP, written for pages, is not among them):
+// "bmp;gif;jpg;png;tif".
 const char* WritableExtensions();
