@@ -32,6 +32,9 @@ constexpr int kMaxSide = 1 << 17;
 // A thumbnail item stands in for a reduced decode only when it is at least this many times the
 // size asked for: the later resampling then still has pixels to average.
 constexpr int kThumbnailMargin = 2;
+// A request for a small picture is met by averaging boxes of up to this many pixels a side while
+// converting, as a JPEG is decoded at a scale: no full-size bitmap is made beside libheif's.
+constexpr int kMaxReduction = 8;
 
 // The brands under which an ftyp box announces a HEIF still image or sequence. Sequences are
 // listed too: an animated AVIF may still carry a primary still item.
@@ -267,10 +270,82 @@ class CRowConverter {
     std::vector<std::uint8_t> m_arrGrey;
 };
 
-// Decodes one item (the primary image or a thumbnail) to a 24-bit bitmap; null when libheif
-// fails or gives something other than what the item's header promised.
+// Averages boxes of factor x factor pixels of BGR rows as they come into a bitmap of the
+// reduced size; the boxes of the last column and row hold what is left.
+class CBoxReducer {
+  public:
+    CBoxReducer(int width, int height, int factor)
+        : m_nWidth(width), m_nHeight(height), m_nFactor(factor),
+          m_arrSums(static_cast<std::size_t>(Width()) * 3) {}
+
+    int Width() const { return (m_nWidth + m_nFactor - 1) / m_nFactor; }
+    int Height() const { return (m_nHeight + m_nFactor - 1) / m_nFactor; }
+
+    void Add(const std::uint8_t* bgr, int y, CDibSection& target) {
+        for (int x = 0; x < m_nWidth; ++x)
+            for (int c = 0; c < 3; ++c)
+                m_arrSums[static_cast<std::size_t>(x / m_nFactor) * 3 + c] +=
+                    bgr[static_cast<std::size_t>(x) * 3 + c];
+        if ((y + 1) % m_nFactor != 0 && y + 1 != m_nHeight)
+            return;
+        const int rows = y % m_nFactor + 1;
+        std::uint8_t* out = target.Row(y / m_nFactor);
+        for (int bx = 0; bx < Width(); ++bx) {
+            const int columns = std::min(m_nFactor, m_nWidth - bx * m_nFactor);
+            const std::uint32_t count = static_cast<std::uint32_t>(rows * columns);
+            for (int c = 0; c < 3; ++c) {
+                std::uint32_t& sum = m_arrSums[static_cast<std::size_t>(bx) * 3 + c];
+                out[bx * 3 + c] = static_cast<std::uint8_t>((sum + count / 2) / count);
+                sum = 0;
+            }
+        }
+    }
+
+  private:
+    int m_nWidth;
+    int m_nHeight;
+    int m_nFactor;
+    std::vector<std::uint32_t> m_arrSums;
+};
+
+// Rows of the upright item, given one at a time as BGR in sRGB, into a bitmap of the item's size
+// or, with a factor above 1, of the reduced size.
+template <typename RowMaker>
+std::unique_ptr<CDibSection> CollectRows(const CHeifFacts& facts, int factor, RowMaker makeRow) {
+    if (factor <= 1) {
+        std::unique_ptr<CDibSection> dib = CreateDibSection(facts.nWidth, facts.nHeight, 24);
+        if (!dib)
+            return nullptr;
+        for (int y = 0; y < facts.nHeight; ++y)
+            makeRow(y, dib->Row(y));
+        return dib;
+    }
+    CBoxReducer reducer(facts.nWidth, facts.nHeight, factor);
+    std::unique_ptr<CDibSection> dib = CreateDibSection(reducer.Width(), reducer.Height(), 24);
+    if (!dib)
+        return nullptr;
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(facts.nWidth) * 3);
+    for (int y = 0; y < facts.nHeight; ++y) {
+        makeRow(y, row.data());
+        reducer.Add(row.data(), y, *dib);
+    }
+    return dib;
+}
+
+CImage DecodeAs(const heif_image_handle* handle, heif_colorspace space, heif_chroma chroma) {
+    std::unique_ptr<heif_decoding_options, COptionsFree> options(heif_decoding_options_alloc());
+    if (!options)
+        return nullptr;
+    heif_image* decoded = nullptr;
+    const heif_error error = heif_decode_image(handle, &decoded, space, chroma, options.get());
+    CImage image(decoded);
+    return error.code == heif_error_Ok ? std::move(image) : nullptr;
+}
+
+// Decodes one item (the primary image or a thumbnail) to a 24-bit bitmap, reduced by factor;
+// null when libheif fails or gives something other than what the item's header promised.
 std::unique_ptr<CDibSection> DecodeItem(const heif_image_handle* handle, const CHeifFacts& facts,
-                                        const CColorSetup& color) {
+                                        const CColorSetup& color, int factor = 1) {
     if (!WithinPixelLimit(facts.nWidth, facts.nHeight) ||
         !DibSizeAcceptable(facts.nWidth, facts.nHeight, 24))
         return nullptr;
@@ -279,14 +354,8 @@ std::unique_ptr<CDibSection> DecodeItem(const heif_image_handle* handle, const C
         facts.bDeep ? (facts.bAlpha ? heif_chroma_interleaved_RRGGBBAA_LE
                                     : heif_chroma_interleaved_RRGGBB_LE)
                     : (facts.bAlpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
-    std::unique_ptr<heif_decoding_options, COptionsFree> options(heif_decoding_options_alloc());
-    if (!options)
-        return nullptr;
-    heif_image* decoded = nullptr;
-    const heif_error error =
-        heif_decode_image(handle, &decoded, heif_colorspace_RGB, chroma, options.get());
-    CImage image(decoded);
-    if (error.code != heif_error_Ok || !image)
+    CImage image = DecodeAs(handle, heif_colorspace_RGB, chroma);
+    if (!image)
         return nullptr;
     const int channels = facts.bAlpha ? 4 : 3;
     const int bits = heif_image_get_bits_per_pixel_range(image.get(), heif_channel_interleaved);
@@ -302,15 +371,20 @@ std::unique_ptr<CDibSection> DecodeItem(const heif_image_handle* handle, const C
     const std::size_t rowBytes = static_cast<std::size_t>(facts.nWidth) * channels * (wide ? 2 : 1);
     if (!plane || stride < 0 || static_cast<std::size_t>(stride) < rowBytes)
         return nullptr;
-    std::unique_ptr<CDibSection> dib = CreateDibSection(facts.nWidth, facts.nHeight, 24);
-    if (!dib)
-        return nullptr;
     CRowConverter converter(color, facts.nWidth, channels, bits, wide,
                             facts.bAlpha && heif_image_is_premultiplied_alpha(image.get()));
-    for (int y = 0; y < facts.nHeight; ++y)
+    return CollectRows(facts, factor, [&](int y, std::uint8_t* bgr) {
         converter.Convert(plane + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride),
-                          dib->Row(y));
-    return dib;
+                          bgr);
+    });
+}
+
+// The largest whole factor, at most kMaxReduction, by which the picture can be shrunk and
+// still cover width x height; 1 when it cannot.
+int ReductionFactor(const CHeifFacts& facts, int width, int height) {
+    if (width <= 0 || height <= 0)
+        return 1;
+    return std::clamp(std::min(facts.nWidth / width, facts.nHeight / height), 1, kMaxReduction);
 }
 
 // Whether a thumbnail shows the whole picture the same way up: the same alpha, and its size,
@@ -392,7 +466,8 @@ class CHeifReader : public ICodecReader {
             if (auto reduced = DecodeThumbnail(primary.get(), minWidth, minHeight))
                 return reduced;
         }
-        return DecodeItem(primary.get(), m_facts, m_color);
+        return DecodeItem(primary.get(), m_facts, m_color,
+                          ReductionFactor(m_facts, minWidth, minHeight));
     }
 
   private:

@@ -164,7 +164,8 @@ struct CReducedCase {
 class HeifReduced : public testing::TestWithParam<CReducedCase> {};
 
 // A small request is served by a thumbnail item twice its size or more; anything larger by the
-// picture itself. Either way the pixels cover the request and show the picture.
+// picture itself, shrunk by whole boxes of pixels (at most 8 a side) that still cover the
+// request. Either way the pixels cover the request and show the picture.
 TEST_P(HeifReduced, CoversTheAskedSizeAndShowsThePicture) {
     const CReducedCase& c = GetParam();
     auto reader = OpenHeifReader(ModernPath(c.pszFile));
@@ -189,10 +190,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CReducedCase{"heif/alpha_thumbnail_72x72.heic", 16, 16, 64, 64},
         CReducedCase{"heif/alpha_thumbnail_72x72.heic", 32, 32, 64, 64},
-        CReducedCase{"heif/alpha_thumbnail_72x72.heic", 33, 20, 72, 72},
+        CReducedCase{"heif/alpha_thumbnail_72x72.heic", 33, 20, 36, 36},
         CReducedCase{"heif/multi-image_primary-is-second_3-images.heic", 10, 16, 32, 32},
-        CReducedCase{"heif/multi-image_primary-is-second_3-images.heic", 17, 17, 64, 64},
-        CReducedCase{"avif/alpha_irot90_abc.avif", 20, 20, 256, 512}));
+        CReducedCase{"heif/multi-image_primary-is-second_3-images.heic", 17, 17, 22, 22},
+        CReducedCase{"avif/alpha_irot90_abc.avif", 20, 20, 32, 64},
+        CReducedCase{"avif/alpha_irot90_abc.avif", 200, 200, 256, 512}));
 
 TEST(HeifReduced, DrawingSmallFromTheThumbnailLooksLikeTheFullPicture) {
     const std::string path = ModernPath("heif/alpha_thumbnail_72x72.heic");
