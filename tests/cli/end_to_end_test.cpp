@@ -208,3 +208,32 @@ TEST_F(EndToEnd, RealPhotosMakeACompleteGalleryWithEveryShippedStyle) {
     }
     EXPECT_GE(runs, 3);
 }
+
+TEST_F(EndToEnd, PhonePicturesArePublishedAndAnUnusableProfileIsNamedOnce) {
+    const std::string source = m_temp.Path("phone");
+    fs::create_directories(source);
+    for (const char* picture :
+         {"modern/heif/odd-size_451x461_gimp-srgb-icc.heic", "modern/avif/alpha_irot90_abc.avif",
+          "modern/webp/exif-orientation-6_photo.webp", "modern/icc/display-p3-v4_iphone_gainmap.jpg",
+          "modern/icc/unusable-profile_64x48.jpg"})
+        fs::copy_file(TestDataPath(picture), source + "/" + fs::path(picture).filename().string());
+    const std::string dest = m_temp.Path("phone-gallery");
+    const CProgramResult run = RunPublish({"--source", source, "--dest", dest, "--thumb",
+                                           "100x100", "--max", "400x400", "--threads", "2"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_TRUE(CheckLinks(dest, {}).m_arrBroken.empty());
+    for (const char* name : {"odd-size_451x461_gimp-srgb-icc", "alpha_irot90_abc",
+                             "exif-orientation-6_photo", "display-p3-v4_iphone_gainmap",
+                             "unusable-profile_64x48"}) {
+        SCOPED_TRACE(name);
+        EXPECT_GT(SizeOf(dest + "/sources/" + name + ".jpg").m_nWidth, 0);
+        EXPECT_GT(SizeOf(dest + "/sources/thn_" + name + ".jpg").m_nWidth, 0);
+    }
+    EXPECT_NE(run.strErr.find("unusable-profile_64x48.jpg: its colour profile could not be used; "
+                              "published with its colours as stored\n"),
+              std::string::npos)
+        << run.strErr;
+    EXPECT_EQ(run.strErr.find("colour profile", run.strErr.find("colour profile") + 1),
+              std::string::npos)
+        << "only the unusable profile is reported: " << run.strErr;
+}
