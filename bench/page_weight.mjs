@@ -21,7 +21,8 @@ const VIEWPORTS = [
   { name: "1366x900@1x", viewport: { width: 1366, height: 900 }, deviceScaleFactor: 1 },
 ];
 const TYPES = { ".htm": "text/html", ".html": "text/html", ".css": "text/css", ".js": "text/javascript",
-  ".jpg": "image/jpeg", ".gif": "image/gif", ".png": "image/png", ".svg": "image/svg+xml" };
+  ".jpg": "image/jpeg", ".gif": "image/gif", ".png": "image/png", ".svg": "image/svg+xml",
+  ".webp": "image/webp" };
 
 let sent = 0;
 const server = http.createServer((request, response) => {

@@ -151,8 +151,8 @@ class CConversionRun {
         if (!item.m_strScreenCopy.empty() || !item.m_strWebpScreen.empty()) {
             // Drawn from the full-size copy, or from the picture itself where none is made.
             const bool fromCopy = m_plan.MakesFullSize();
-            const CImageSize screen =
-                ScreenSizeFor(fromCopy ? full.m_nWidth : width, fromCopy ? full.m_nHeight : height);
+            const CImageSize screen = ScreenDrawingFor(item, fromCopy ? full.m_nWidth : width,
+                                                       fromCopy ? full.m_nHeight : height);
             extras.m_screen = {screen.m_nWidth, screen.m_nHeight};
         }
         if (!item.m_strThumbDouble.empty() || !item.m_strWebpDouble.empty()) {
@@ -197,23 +197,34 @@ class CConversionRun {
         rastella::DeleteImage(image);
     }
 
-    // Writes the screen-size copy of the open image (the full-size copy, or the picture where
-    // no copy is made) when one is asked for and the image is larger than a screen; the image
-    // stays open.
+    // The drawing the screen copies are saved from, for an image of width x height: a screen's
+    // size for a larger image; the image's own size where only the WebP version is still worth
+    // writing, as its JPEG counterpart would repeat the picture itself; none otherwise.
+    static CImageSize ScreenDrawingFor(const CConversionPlan::CItem& item, int width, int height) {
+        const CImageSize screen = ScreenSizeFor(width, height);
+        if (screen.m_bShrink || item.m_strWebpScreen.empty())
+            return screen;
+        return {width, height, false};
+    }
+
+    // Writes the screen-size copies of the open image (the full-size copy, or the picture where
+    // no copy is made) that are asked for: the JPEG one when the image is larger than a screen,
+    // the WebP one always, at the image's own size when it fits a screen; the image stays open.
     void ConvertScreenCopy(int i, HIMAGE image, const CConversionPlan::CItem& item,
                            CItemOutcome& outcome) {
         if (item.m_strScreenCopy.empty() && item.m_strWebpScreen.empty())
             return;
         const CImageSize size =
-            ScreenSizeFor(rastella::GetWidth(image), rastella::GetHeight(image));
-        if (!size.m_bShrink)
+            ScreenDrawingFor(item, rastella::GetWidth(image), rastella::GetHeight(image));
+        if (size.m_nWidth <= 0)
             return;
         HIMAGE screen =
             rastella::Clone(image, size.m_nWidth, size.m_nHeight, COLORONCOLOR, kNoFill);
         if (screen && ToPictureDepth(&screen)) {
             CPictureFacts& facts = outcome.m_facts;
-            const bool jpeg = SaveExtra(i, screen, item.m_strScreenCopy, PictureOptions(), outcome,
-                                        facts.m_strScreenCopy);
+            const bool jpeg =
+                size.m_bShrink && SaveExtra(i, screen, item.m_strScreenCopy, PictureOptions(),
+                                            outcome, facts.m_strScreenCopy);
             const bool webp = SaveExtra(i, screen, item.m_strWebpScreen, PictureOptions(), outcome,
                                         facts.m_strWebpScreen);
             if (jpeg || webp) {

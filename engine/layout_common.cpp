@@ -106,7 +106,12 @@ void CAlbumateEngine::FillPictureWords(CPageText& page, const IMAGEENTRY* entry)
         return size(facts.m_strWebpScreen.empty() ? screenWidth() : facts.m_nScreenWidth);
     });
     fill(g_strWebpThumbWord, [&] { return file(facts.m_strWebpThumb, thumbnail); });
-    fill(g_strWebpDoubleWord, [&] { return file(facts.m_strWebpDouble, thumbDouble); });
+    // Like THUMBDOUBLE, a double too small to be drawn falls back to the thumbnail, in WebP.
+    fill(g_strWebpDoubleWord, [&] {
+        return file(facts.m_strWebpDouble, [&] {
+            return facts.m_strWebpThumb.empty() ? thumbDouble() : facts.m_strWebpThumb;
+        });
+    });
     fill(g_strDateTakenWord, [&] { return EscapeHtml(facts.m_strDateTaken); });
     fill(g_strCameraModelWord, [&] { return CameraTextForPage(facts.m_strCamera); });
     fill(g_strAltTextWord, [&] {

@@ -59,7 +59,12 @@
     var full = abs(el.getAttribute("src"));
     var width = parseInt(el.getAttribute("data-width"), 10) || parseInt(el.getAttribute("width"), 10) || 0;
     var height = parseInt(el.getAttribute("data-height"), 10) || parseInt(el.getAttribute("height"), 10) || 0;
+    // Where this page showed the WebP version offered beside the img, the viewer takes the
+    // WebP screen copy too when it is smaller than the full-size copy, which zooming reaches.
+    var webpSource = webp && el.parentNode ? el.parentNode.querySelector('source[type="image/webp"]') : null;
     var screen = /^\s*(\S+)\s+(\d+)w\s*$/.exec(el.getAttribute("srcset") || "");
+    var webpScreen = webpSource && /^\s*(\S+)\s+(\d+)w\s*$/.exec(webpSource.getAttribute("srcset") || "");
+    if (webpScreen && parseInt(webpScreen[2], 10) < width) screen = webpScreen;
     var item = { src: full, width: width, height: height, full: full };
     if (screen && abs(screen[1]) !== full) {
       item.srcset = abs(screen[1]) + " " + screen[2] + "w, " + full + " " + width + "w";
@@ -73,8 +78,10 @@
     return item;
   }
 
+  var webp = /\.webp$/i.test((img.currentSrc || "").split(/[?#]/)[0]);
   var here = itemOf(doc, location.href);
-  if (here.msrc && img.currentSrc) here.msrc = img.currentSrc;
+  // The picture the page shows stands in while the viewer's own loads.
+  if (img.currentSrc && img.currentSrc !== here.full) here.msrc = img.currentSrc;
   var counter = /(\d+)\D+(\d+)/.exec(text(doc, "[data-counter]") || doc.title);
   var number = counter ? parseInt(counter[1], 10) : 0;
   var total = counter ? parseInt(counter[2], 10) : 0;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Publishes the sample pictures with every shipped style and drives the installed chromium
 // through the galleries, as a reader on a phone and on a desktop would: no page wider than
-// the window, no script errors, every picture loads, names and titles for every picture,
-// keys, swipes and the picture viewer work, and the Nu validator passes every page.
+// the window, no script errors, every picture loads, the WebP versions offered are the ones
+// shown, every file a page names exists, names and titles for every picture, keys, swipes
+// and the picture viewer work, and the Nu validator passes every page.
 //
 //   node galleries_test.mjs PUBLISH_EXE PROGRAM_DIR SAMPLES_DIR WORK_DIR
 import { chromium } from "playwright-core";
@@ -10,7 +11,7 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { createRequire } from "node:module";
-import { pathToFileURL } from "node:url";
+import { fileURLToPath, pathToFileURL } from "node:url";
 
 const [publishExe, programDir, samplesDir, workDir] = process.argv.slice(2);
 const vnuJar = createRequire(import.meta.url)("vnu-jar");
@@ -84,6 +85,40 @@ async function brokenImages(page) {
   return broken;
 }
 
+// Pictures offered in WebP that the browser showed from another file, sources typed WebP that
+// name something else, and the files the pages and their frames name that are not there. Run
+// after brokenImages, which has every picture loaded.
+async function webpAndFiles(page) {
+  const found = { shown: 0, notWebp: [], mistyped: [], named: [] };
+  for (const frame of page.frames()) {
+    const f = await frame.evaluate(() => {
+      const out = { shown: 0, notWebp: [], mistyped: [], named: [] };
+      const urls = (set) => (set || "").split(",").map((c) => c.trim().split(/\s+/)[0]).filter(Boolean);
+      const placeholder = (u) => /empty\.gif$/.test(u);
+      for (const source of document.querySelectorAll('picture > source[type="image/webp"]')) {
+        const img = source.parentElement.querySelector("img");
+        const named = urls(source.getAttribute("srcset"));
+        if (named.every(placeholder)) continue; // a cell past the last picture
+        out.mistyped.push(...named.filter((u) => !/\.webp$/.test(u)));
+        if (/\.webp$/.test(img.currentSrc)) out.shown++;
+        else out.notWebp.push(img.currentSrc || img.getAttribute("src"));
+      }
+      for (const el of document.querySelectorAll("[src], [srcset], link[href], a[href]")) {
+        const values = [el.getAttribute("src"), el.getAttribute("href"), ...urls(el.getAttribute("srcset"))];
+        for (const v of values.filter(Boolean)) out.named.push(new URL(v, document.baseURI).href);
+      }
+      return out;
+    });
+    found.shown += f.shown;
+    found.notWebp.push(...f.notWebp);
+    found.mistyped.push(...f.mistyped);
+    found.named.push(...f.named);
+  }
+  const missing = [...new Set(found.named)].filter((u) => u.startsWith("file:"))
+    .map((u) => fileURLToPath(u.split("#")[0])).filter((f) => !fs.existsSync(f));
+  return { shown: found.shown, notWebp: found.notWebp, mistyped: found.mistyped, missing };
+}
+
 async function overflow(page) {
   const wide = [];
   for (const frame of page.frames()) {
@@ -142,6 +177,12 @@ async function checkStyle(browser, style) {
       const where = `${style} ${vp.name} ${path.basename(f)}`;
       const { page, errors } = await open(context, f);
       check((await brokenImages(page)).length === 0, `${where}: pictures that do not load: ${await brokenImages(page)}`);
+      const files = await webpAndFiles(page);
+      check(files.notWebp.length === 0, `${where}: shown instead of the WebP version: ${files.notWebp}`);
+      const offersWebp = [layout.overview, layout.picture].some((stem) => f === file(stem));
+      check(!offersWebp || files.shown > 0, `${where}: no picture shown from a WebP file`);
+      check(files.mistyped.length === 0, `${where}: sources typed WebP naming other files: ${files.mistyped}`);
+      check(files.missing.length === 0, `${where}: named but not there: ${files.missing}`);
       const wide = await overflow(page);
       check(wide.length === 0, `${where}: wider than the window: ${wide}`);
       const n = await names(page);
@@ -206,6 +247,12 @@ async function checkStyle(browser, style) {
       check(!before.loaded, `${style} ${vp.name}: the viewer's code loads with the page`);
       await page.click("img[data-viewer]");
       await page.waitForSelector(".pswp--open .pswp__img");
+      // The samples fit a screen: whatever version the page shows, the viewer opens the
+      // full-size copy.
+      const full = await page.evaluate(() => document.querySelector("img[data-viewer]").src);
+      const showsFull = await page.waitForFunction((src) => [...document.querySelectorAll(".pswp__img:not(.pswp__img--placeholder)")]
+        .some((i) => i.src === src), full, { timeout: 5000 }).then(() => true, () => false);
+      check(showsFull, `${style} ${vp.name}: the viewer does not show the full-size copy`);
       const shown = await page.evaluate(() => {
         const cap = document.querySelector(".pswp__caption");
         return { caption: cap ? cap.textContent : "", position: document.querySelector(".pswp__position").textContent };

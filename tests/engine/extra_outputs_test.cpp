@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The double-density thumbnail and the screen-size copy: written only when the style's
-// templates ask for them and the picture is large enough, named apart from every other output
-// of the run, recorded with the sizes of the files as written, and counted in the memory a
-// picture is estimated to hold.
+// templates ask for them and the picture is large enough (a WebP screen copy keeps the size of
+// a picture within a screen), named apart from every other output of the run, recorded with the
+// sizes of the files as written, and counted in the memory a picture is estimated to hold.
 #include "engine/conversion_plan.h"
 #include "engine/decode_budget.h"
 #include "engine/style_words.h"
@@ -115,12 +115,12 @@ TEST_F(ExtraOutputs, WebpVersionsAreWrittenBesideOrWithoutTheirJpegCounterparts)
         {"WebP only: the screen and double drawings are made for them alone",
          kWebpOnly,
          {"big.jpg", "small.jpg", "thn_big.jpg", "thn_big.webp", "thn_big_2x.webp",
-          "thn_big_screen.webp", "thn_small.jpg", "thn_small.webp"}},
+          "thn_big_screen.webp", "thn_small.jpg", "thn_small.webp", "thn_small_screen.webp"}},
         {"both",
          kAllWords,
          {"big.jpg", "small.jpg", "thn_big.jpg", "thn_big.webp", "thn_big_2x.jpg",
           "thn_big_2x.webp", "thn_big_screen.jpg", "thn_big_screen.webp", "thn_small.jpg",
-          "thn_small.webp"}},
+          "thn_small.webp", "thn_small_screen.webp"}},
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.m_pszName);
@@ -132,6 +132,9 @@ TEST_F(ExtraOutputs, WebpVersionsAreWrittenBesideOrWithoutTheirJpegCounterparts)
         EXPECT_EQ(WebpSizeOf(Pages("thn_big_2x.webp")), std::make_pair(200, 100));
         EXPECT_EQ(WebpSizeOf(Pages("thn_big.webp")), std::make_pair(100, 50));
         EXPECT_EQ(WebpSizeOf(Pages("thn_small.webp")), std::make_pair(100, 80));
+        // Within a screen the WebP version keeps the picture's size: still lighter than the
+        // JPEG picture, which no JPEG screen copy would be.
+        EXPECT_EQ(WebpSizeOf(Pages("thn_small_screen.webp")), std::make_pair(150, 120));
         const CPictureFacts& big = Facts(Index("big.bmp"));
         EXPECT_EQ(big.m_strWebpScreen, "thn_big_screen.webp");
         EXPECT_EQ(big.m_strWebpThumb, "thn_big.webp");
@@ -141,7 +144,10 @@ TEST_F(ExtraOutputs, WebpVersionsAreWrittenBesideOrWithoutTheirJpegCounterparts)
         EXPECT_EQ(big.m_strScreenCopy.empty(), !c.m_words.m_bScreenCopy);
         const CPictureFacts& small = Facts(Index("small.bmp"));
         EXPECT_EQ(small.m_strWebpThumb, "thn_small.webp");
-        EXPECT_TRUE(small.m_strWebpScreen.empty());
+        EXPECT_EQ(small.m_strWebpScreen, "thn_small_screen.webp");
+        EXPECT_EQ(std::make_pair(small.m_nScreenWidth, small.m_nScreenHeight),
+                  std::make_pair(150, 120));
+        EXPECT_TRUE(small.m_strScreenCopy.empty());
         EXPECT_TRUE(small.m_strWebpDouble.empty());
     }
 }
@@ -329,15 +335,46 @@ TEST_F(ExtraOutputs, ARunWritesWhatItsStyleAsksForAndPagesShowTheFilesSizes) {
 }
 
 TEST_F(ExtraOutputs, ARunWritesTheWebpVersionsItsStyleNamesAndPagesNameThem) {
+    // A page offers the WebP words in a source of type image/webp, so each must name a WebP
+    // file, also for a picture within a screen and one too small for a double.
     m_settings.m_strStyleFolder = m_temp.Path("style");
     WriteText(m_temp.Path("style/p.htm"), "<MAIN-INDEX-PAGE><PAGE>WEBPSCREEN WEBPWIDTH|SCREENCOPY");
     WriteText(m_temp.Path("style/i.htm"),
               "<MAIN-INDEX-PAGE><INDEX>WEBPTHUMB WEBPDOUBLE LINKTOPAGE THUMBNAIL");
     MakePicture(Source("big.bmp"), 2200, 1100, RGB(200, 40, 40));
+    MakePicture(Source("small.bmp"), 150, 120, RGB(40, 200, 40));
     m_engine.ScanSourceFolder();
     ASSERT_EQ(m_engine.RunPublication(), ERunResult::kComplete);
-    EXPECT_EQ(Page("imagepage1.htm"), "thn_big_screen.webp 1600|thn_big_screen.jpg");
-    EXPECT_EQ(Page("indexpage1.htm"),
-              "thn_big.webp thn_big_2x.webp  HREF=\"imagepage1.htm\"  thn_big.jpg");
+    const int big = Index("big.bmp") + 1;
+    const int small = Index("small.bmp") + 1;
+    struct CCase {
+        std::string m_strPage;
+        std::string m_strText;
+    } const cases[] = {
+        {"imagepage" + std::to_string(big), "thn_big_screen.webp 1600|thn_big_screen.jpg"},
+        {"indexpage" + std::to_string(big), "thn_big.webp thn_big_2x.webp  HREF=\"imagepage" +
+                                                std::to_string(big) + ".htm\"  thn_big.jpg"},
+        {"imagepage" + std::to_string(small), "thn_small_screen.webp 150|small.jpg"},
+        {"indexpage" + std::to_string(small), "thn_small.webp thn_small.webp  HREF=\"imagepage" +
+                                                  std::to_string(small) + ".htm\"  thn_small.jpg"},
+    };
+    for (const CCase& c : cases)
+        EXPECT_EQ(Page(c.m_strPage + ".htm"), c.m_strText) << c.m_strPage;
     EXPECT_EQ(WebpSizeOf(Pages("thn_big_screen.webp")), std::make_pair(1600, 800));
+}
+
+TEST_F(ExtraOutputs, PublishingIntoTheSourceFolderDrawsTheWebpVersionFromThePicture) {
+    // No full-size copy is made: the WebP version of a picture within a screen is drawn from
+    // the picture as read, which then still gives the thumbnail.
+    m_settings.m_strPagesFolder = m_settings.m_strSourceFolder;
+    MakePicture(Source("small.bmp"), 150, 120, RGB(40, 200, 40));
+    m_engine.ScanSourceFolder();
+    m_engine.m_styleWords = kWebpOnly;
+    AssignOutputNames(m_engine.m_arrImages, 75, m_engine.m_styleWords);
+    m_engine.ConvertImages();
+    EXPECT_EQ(FolderNames(m_temp.Path("src")),
+              (std::vector<std::string>{"small.bmp", "thn_small.jpg", "thn_small.webp",
+                                        "thn_small_screen.webp"}));
+    EXPECT_EQ(WebpSizeOf(Source("thn_small_screen.webp")), std::make_pair(150, 120));
+    EXPECT_EQ(SizeOf(Source("thn_small.jpg")), std::make_pair(100, 80));
 }

@@ -171,12 +171,17 @@ TEST_F(PictureWords, AWebpFileStandsAloneWhereItsJpegCounterpartWasNotWritten) {
         std::string m_strWebpScreen;
         std::string m_strThumbDouble;
         std::string m_strWebpDouble;
+        std::string m_strWebpThumb;
         const char* m_pszExpected;
     } const cases[] = {
-        {"only the WebP versions", "", "thn_img2_screen.webp", "", "thn_img2_2x.webp",
+        {"only the WebP versions", "", "thn_img2_screen.webp", "", "thn_img2_2x.webp", "",
          "img2.jpg 800 thn_img2_screen.webp 1600 thn_img2.jpg thn_img2_2x.webp"},
-        {"only the JPEG versions", "thn_img2_screen.jpg", "", "thn_img2_2x.jpg", "",
+        {"only the JPEG versions", "thn_img2_screen.jpg", "", "thn_img2_2x.jpg", "", "",
          "thn_img2_screen.jpg 1600 thn_img2_screen.jpg 1600 thn_img2_2x.jpg thn_img2_2x.jpg"},
+        // A source typed image/webp must name WebP files: a picture too small for a double
+        // offers its WebP thumbnail twice, as THUMBDOUBLE offers the JPEG one.
+        {"no double, a WebP thumbnail", "", "thn_img2_screen.webp", "", "", "thn_img2.webp",
+         "img2.jpg 800 thn_img2_screen.webp 1600 thn_img2.jpg thn_img2.webp"},
     };
     for (const CCase& c : cases) {
         CPictureFacts& two = m_engine.m_arrImages[1].m_facts;
@@ -184,6 +189,7 @@ TEST_F(PictureWords, AWebpFileStandsAloneWhereItsJpegCounterpartWasNotWritten) {
         two.m_strWebpScreen = c.m_strWebpScreen;
         two.m_strThumbDouble = c.m_strThumbDouble;
         two.m_strWebpDouble = c.m_strWebpDouble;
+        two.m_strWebpThumb = c.m_strWebpThumb;
         two.m_nScreenWidth = 1600;
         two.m_nScreenHeight = 1200;
         Generate(kLayoutMainSmallLarge, 2,
