@@ -13,6 +13,7 @@
 #include <libheif/heif.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -94,6 +95,34 @@ struct COptionsFree {
 using CHandle = std::unique_ptr<heif_image_handle, CHandleRelease>;
 using CImage = std::unique_ptr<heif_image, CImageRelease>;
 
+std::uint32_t ReadBe32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           p[3];
+}
+
+// The hvcC and av1C boxes found in a meta box's bytes all describe 8-bit 4:2:0 colour, and
+// there is at least one.
+bool ConfigurationsAre8Bit420(const std::uint8_t* meta, std::size_t size) {
+    int found = 0;
+    for (std::size_t at = 4; at + 4 <= size; ++at) {
+        const std::uint8_t* payload = meta + at + 4;
+        const std::size_t left = size - at - 4;
+        if (std::memcmp(meta + at, "hvcC", 4) == 0) {
+            // chroma_format_idc, then the luma and chroma depths less 8.
+            if (left < 19 || (payload[16] & 3) != 1 || (payload[17] & 7) != 0 ||
+                (payload[18] & 7) != 0)
+                return false;
+            ++found;
+        } else if (std::memcmp(meta + at, "av1C", 4) == 0) {
+            // high_bitdepth, twelve_bit, monochrome, subsampling x and y.
+            if (left < 3 || (payload[2] & 0x7C) != 0x0C)
+                return false;
+            ++found;
+        }
+    }
+    return found > 0;
+}
+
 // The file's bytes and libheif's view of them, released together (the view first).
 class CHeifFile {
   public:
@@ -114,6 +143,32 @@ class CHeifFile {
         return heif_context_read_from_memory_without_copy(m_pContext.get(), m_arrBytes.data(),
                                                           m_arrBytes.size(), nullptr)
                    .code == heif_error_Ok;
+    }
+
+    // Whether every coded item's configuration (HEVC or AV1) in the file's meta box says 8-bit
+    // 4:2:0: then libheif can hand over its planes as decoded, without an RGB copy.
+    bool CodedAs8Bit420() const {
+        const std::uint8_t* bytes = m_arrBytes.data();
+        const std::size_t size = m_arrBytes.size();
+        std::size_t at = 0;
+        while (at + 8 <= size) {
+            std::uint64_t boxSize = ReadBe32(bytes + at);
+            std::size_t header = 8;
+            if (boxSize == 1 && at + 16 <= size) {
+                boxSize =
+                    (std::uint64_t{ReadBe32(bytes + at + 8)} << 32) | ReadBe32(bytes + at + 12);
+                header = 16;
+            } else if (boxSize == 0) {
+                boxSize = size - at;
+            }
+            if (boxSize < header || boxSize > size - at)
+                return false;
+            if (std::memcmp(bytes + at + 4, "meta", 4) == 0)
+                return ConfigurationsAre8Bit420(bytes + at + header,
+                                                static_cast<std::size_t>(boxSize) - header);
+            at += static_cast<std::size_t>(boxSize);
+        }
+        return false;
     }
 
     CHandle Primary() const {
@@ -308,6 +363,113 @@ class CBoxReducer {
     std::vector<std::uint32_t> m_arrSums;
 };
 
+// 8-bit full-range Y'CbCr 4:2:0 planes to BGR rows as libheif would convert them: the nearest
+// chroma sample, the matrix of the item's colour description (BT.601 without one), in fixed
+// point.
+class CYcbcrRows {
+  public:
+    // False for a colour description this conversion does not follow: limited range, or a
+    // matrix other than BT.601, BT.709 or BT.2020.
+    bool TakeMatrix(const heif_image_handle* handle) {
+        double kr = 0.299, kb = 0.114;
+        heif_color_profile_nclx* nclx = nullptr;
+        if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code == heif_error_Ok && nclx) {
+            const bool known =
+                nclx->full_range_flag != 0 && MatrixOf(nclx->matrix_coefficients, kr, kb);
+            heif_nclx_color_profile_free(nclx);
+            if (!known)
+                return false;
+        }
+        BuildTables(kr, kb);
+        return true;
+    }
+
+    // False for planes other than those.
+    bool TakePlanes(const heif_image* image, int width, int height) {
+        if (heif_image_get_colorspace(image) != heif_colorspace_YCbCr ||
+            heif_image_get_chroma_format(image) != heif_chroma_420)
+            return false;
+        const heif_channel channels[3] = {heif_channel_Y, heif_channel_Cb, heif_channel_Cr};
+        for (int c = 0; c < 3; ++c) {
+            const int w = c == 0 ? width : (width + 1) / 2;
+            const int h = c == 0 ? height : (height + 1) / 2;
+            int stride = 0;
+            m_arrPlanes[c] = heif_image_get_plane_readonly(image, channels[c], &stride);
+            if (!m_arrPlanes[c] || heif_image_get_bits_per_pixel_range(image, channels[c]) != 8 ||
+                heif_image_get_width(image, channels[c]) < w ||
+                heif_image_get_height(image, channels[c]) < h || stride < w)
+                return false;
+            m_arrStrides[c] = static_cast<std::size_t>(stride);
+        }
+        m_nWidth = width;
+        return true;
+    }
+
+    void Row(int y, std::uint8_t* bgr) const {
+        const std::uint8_t* luma = m_arrPlanes[0] + m_arrStrides[0] * static_cast<std::size_t>(y);
+        const std::size_t chromaRow = static_cast<std::size_t>(y / 2);
+        const std::uint8_t* cb = m_arrPlanes[1] + m_arrStrides[1] * chromaRow;
+        const std::uint8_t* cr = m_arrPlanes[2] + m_arrStrides[2] * chromaRow;
+        for (int x = 0; x < m_nWidth; ++x, bgr += 3) {
+            const int blue = cb[x / 2], red = cr[x / 2];
+            const int l = m_arrLuma[luma[x]];
+            bgr[0] = Clamp(l + m_arrBlueFromCb[blue]);
+            bgr[1] = Clamp(l + m_arrGreenFromCb[blue] + m_arrGreenFromCr[red]);
+            bgr[2] = Clamp(l + m_arrRedFromCr[red]);
+        }
+    }
+
+  private:
+    static constexpr int kShift = 16;
+
+    // Kr and Kb of an nclx matrix; an unspecified one is taken as BT.601.
+    static bool MatrixOf(int matrix, double& kr, double& kb) {
+        switch (matrix) {
+        case 1: // BT.709
+            kr = 0.2126;
+            kb = 0.0722;
+            return true;
+        case 9: // BT.2020, either kind
+        case 10:
+            kr = 0.2627;
+            kb = 0.0593;
+            return true;
+        case 2: // unspecified
+        case 5: // BT.601
+        case 6:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void BuildTables(double kr, double kb) {
+        const double kg = 1 - kr - kb;
+        const double one = 1 << kShift;
+        for (int v = 0; v < 256; ++v) {
+            const double c = v - 128;
+            m_arrLuma[v] = v * (1 << kShift) + (1 << (kShift - 1));
+            m_arrRedFromCr[v] = static_cast<int>(std::lround(2 * (1 - kr) * c * one));
+            m_arrBlueFromCb[v] = static_cast<int>(std::lround(2 * (1 - kb) * c * one));
+            m_arrGreenFromCb[v] = static_cast<int>(std::lround(-2 * kb * (1 - kb) / kg * c * one));
+            m_arrGreenFromCr[v] = static_cast<int>(std::lround(-2 * kr * (1 - kr) / kg * c * one));
+        }
+    }
+
+    static std::uint8_t Clamp(int fixed) {
+        return static_cast<std::uint8_t>(std::clamp(fixed >> kShift, 0, 255));
+    }
+
+    const std::uint8_t* m_arrPlanes[3] = {};
+    std::size_t m_arrStrides[3] = {};
+    int m_nWidth = 0;
+    int m_arrLuma[256] = {};
+    int m_arrRedFromCr[256] = {};
+    int m_arrBlueFromCb[256] = {};
+    int m_arrGreenFromCb[256] = {};
+    int m_arrGreenFromCr[256] = {};
+};
+
 // Rows of the upright item, given one at a time as BGR in sRGB, into a bitmap of the item's size
 // or, with a factor above 1, of the reduced size.
 template <typename RowMaker>
@@ -342,13 +504,43 @@ CImage DecodeAs(const heif_image_handle* handle, heif_colorspace space, heif_chr
     return error.code == heif_error_Ok ? std::move(image) : nullptr;
 }
 
+// An opaque colour item of a file coded in 8-bit 4:2:0, from libheif's own planes; null with
+// `done` false when the planes are not as expected (the RGB decode then serves).
+std::unique_ptr<CDibSection> DecodeYcbcrItem(const heif_image_handle* handle,
+                                             const CHeifFacts& facts, const CColorSetup& color,
+                                             int factor, bool& done) {
+    done = false;
+    CYcbcrRows rows;
+    if (!rows.TakeMatrix(handle))
+        return nullptr;
+    CImage image = DecodeAs(handle, heif_colorspace_YCbCr, heif_chroma_420);
+    // A stream that does not decode fails the same way in RGB.
+    done = !image;
+    if (!image || !rows.TakePlanes(image.get(), facts.nWidth, facts.nHeight))
+        return nullptr;
+    done = true;
+    const CSrgbConversion* conversion = color.Conversion();
+    const std::size_t width = static_cast<std::size_t>(facts.nWidth);
+    return CollectRows(facts, factor, [&](int y, std::uint8_t* bgr) {
+        rows.Row(y, bgr);
+        if (conversion)
+            conversion->ToBgr(bgr, bgr, width);
+    });
+}
+
 // Decodes one item (the primary image or a thumbnail) to a 24-bit bitmap, reduced by factor;
 // null when libheif fails or gives something other than what the item's header promised.
 std::unique_ptr<CDibSection> DecodeItem(const heif_image_handle* handle, const CHeifFacts& facts,
-                                        const CColorSetup& color, int factor = 1) {
+                                        const CColorSetup& color, bool coded420, int factor = 1) {
     if (!WithinPixelLimit(facts.nWidth, facts.nHeight) ||
         !DibSizeAcceptable(facts.nWidth, facts.nHeight, 24))
         return nullptr;
+    if (coded420 && !facts.bAlpha && !facts.bDeep && color.eLayout == EColorLayout::kBgr) {
+        bool done = false;
+        std::unique_ptr<CDibSection> dib = DecodeYcbcrItem(handle, facts, color, factor, done);
+        if (done)
+            return dib;
+    }
     // libheif 1.15 truncates deeper samples when asked for 8 bits; 16-bit output is rounded here.
     const heif_chroma chroma =
         facts.bDeep ? (facts.bAlpha ? heif_chroma_interleaved_RRGGBBAA_LE
@@ -462,19 +654,20 @@ class CHeifReader : public ICodecReader {
         CHandle primary = file.Primary();
         if (!primary || !(FactsOf(primary.get()) == m_facts))
             return nullptr;
+        const bool coded420 = file.CodedAs8Bit420();
         if (minWidth > 0 && minHeight > 0) {
-            if (auto reduced = DecodeThumbnail(primary.get(), minWidth, minHeight))
+            if (auto reduced = DecodeThumbnail(primary.get(), coded420, minWidth, minHeight))
                 return reduced;
         }
-        return DecodeItem(primary.get(), m_facts, m_color,
+        return DecodeItem(primary.get(), m_facts, m_color, coded420,
                           ReductionFactor(m_facts, minWidth, minHeight));
     }
 
   private:
     // A thumbnail item decoded in place of the picture; null when none fits or it fails, and
     // the picture itself is decoded instead.
-    std::unique_ptr<CDibSection> DecodeThumbnail(const heif_image_handle* primary, int minWidth,
-                                                 int minHeight) const {
+    std::unique_ptr<CDibSection> DecodeThumbnail(const heif_image_handle* primary, bool coded420,
+                                                 int minWidth, int minHeight) const {
         CHandle thumb = ChooseThumbnail(primary, m_facts, minWidth, minHeight);
         if (!thumb)
             return nullptr;
@@ -487,7 +680,7 @@ class CHeifReader : public ICodecReader {
                 m_color.plan.eVerdict != EColorVerdict::kRejected)
                 return nullptr;
         }
-        return DecodeItem(thumb.get(), FactsOf(thumb.get()), color);
+        return DecodeItem(thumb.get(), FactsOf(thumb.get()), color, coded420);
     }
 
     std::string m_strPath;
