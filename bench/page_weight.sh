@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Bytes loaded by a picture page, before and after the styles learnt screen-size copies: the
-# large photos of the corpus are published with the wizard's default limits (thumbnails within
+# Bytes loaded by a picture page with the styles of an earlier commit and with today's (first
+# run for the screen-size copies, from 26c7404; later for the WebP versions): the large photos of the corpus are published with the wizard's default limits (thumbnails within
 # 100x100, no limit on the full-size copy, JPEG quality 75) with each shipped style as it was at
 # BEFORE_REF and as it is in this tree, and every picture page of each gallery is loaded in
 # chromium at 390x844 @3x and 1366x900 @1x (bench/page_weight.mjs).

@@ -11,10 +11,11 @@ seconds="${2:-1800}"
 target="$build/bin/fuzz_kit_open_draw"
 [ -x "$target" ] || { echo "no $target: build the fuzz target first" >&2; exit 1; }
 
-# Seeds: the corpus's small files, flat, named by content.
+# Seeds: the small files of the corpus and of the tests' HEIF, AVIF, WebP and ICC pictures, flat,
+# named by content.
 seeds="$build/fuzz-seeds"
 mkdir -p "$seeds" "$build/fuzz-corpus" "$build/fuzz-findings"
-find "$root/../shared/corpus" -type f -size -64k \
+find "$root/../shared/corpus" "$root/tests/data/modern" -type f -size -64k \
     ! -name '*.txt' ! -name '*.md' ! -name '*.html' ! -name 'LICENSE*' ! -name 'README*' \
     ! -name 'COPYRIGHT*' -print0 |
     while IFS= read -r -d '' f; do cp "$f" "$seeds/$(md5sum <"$f" | cut -c1-16)"; done
