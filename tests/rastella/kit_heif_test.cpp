@@ -4,9 +4,9 @@
 // over white, 10-bit samples rounded, grey as grey. A reduced decode may come from the file's
 // thumbnail item and then still shows the picture. Damaged, truncated and lying files, and files
 // whose extension lies, each have one clear outcome.
+#include "kit_rendering.h"
 #include "rastella/kit/codec_reader.h"
 #include "rastella/kit/kit.h"
-#include "test_support.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,66 +21,12 @@
 #include <vector>
 
 namespace {
-using Bytes = std::vector<std::uint8_t>;
-
-// The image at its own size, drawn 1:1 into a 24-bit canvas.
-std::unique_ptr<CTestCanvas> Render(HIMAGE image) {
-    const BITMAPINFOHEADER* info = ImgGetInfo(image, nullptr);
-    if (!info)
-        return nullptr;
-    auto canvas = std::make_unique<CTestCanvas>(info->biWidth, info->biHeight);
-    const RECT all{0, 0, info->biWidth, info->biHeight};
-    if (ImgDrawImage(image, canvas->Dc(), &all, nullptr) != 1)
-        return nullptr;
-    return canvas;
-}
-
-std::unique_ptr<CTestCanvas> RenderPath(const std::string& path) {
-    HIMAGE image = ImgOpenSolo(path.c_str(), nullptr);
-    if (!image)
-        return nullptr;
-    auto canvas = Render(image);
-    ImgClose(image);
-    return canvas;
-}
-
-// The picture at path drawn into a width x height canvas.
-std::unique_ptr<CTestCanvas> RenderScaled(const std::string& path, int width, int height) {
-    HIMAGE image = ImgOpenSolo(path.c_str(), nullptr);
-    if (!image)
-        return nullptr;
-    auto canvas = std::make_unique<CTestCanvas>(width, height);
-    const RECT all{0, 0, width, height};
-    const bool drawn = ImgDrawImage(image, canvas->Dc(), &all, nullptr) == 1;
-    ImgClose(image);
-    return drawn ? std::move(canvas) : nullptr;
-}
-
-double Psnr(const CDibSection& a, const CDibSection& b) {
-    double squares = 0;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x) {
-            const COLORREF p = PixelOf(a, x, y), q = PixelOf(b, x, y);
-            for (int shift : {0, 8, 16}) {
-                const double d = ((p >> shift) & 0xFF) - double((q >> shift) & 0xFF);
-                squares += d * d;
-            }
-        }
-    const double mse = squares / (3.0 * a.Width() * a.Height());
-    return mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
-}
-
 std::string ModernPath(const std::string& file) {
     return TestDataPath("modern/" + file);
 }
 // The reference decode (a PNG, its alpha composed over white by the kit's PNG reader).
 std::string ReferencePath(const std::string& file) {
     return TestDataPath("modern/ref/" + file.substr(file.find('/') + 1) + ".ref.png");
-}
-
-Bytes ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // --- Against the reference decodes -----------------------------------------------------------
@@ -97,21 +43,8 @@ class HeifReference : public testing::TestWithParam<CReferenceCase> {};
 
 TEST_P(HeifReference, OpensUprightAndMatchesTheReference) {
     const CReferenceCase& c = GetParam();
-    HIMAGE image = ImgOpenSolo(ModernPath(c.pszFile).c_str(), nullptr);
-    ASSERT_NE(image, nullptr);
-    const BITMAPINFOHEADER* info = ImgGetInfo(image, nullptr);
-    ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->biWidth, c.nWidth);
-    EXPECT_EQ(info->biHeight, c.nHeight);
-    EXPECT_EQ(info->biBitCount, 24);
-    auto decoded = Render(image);
-    ImgClose(image);
-    auto reference = RenderPath(ReferencePath(c.pszFile));
-    ASSERT_TRUE(decoded && reference);
-    ASSERT_EQ(reference->Surface().Width(), c.nWidth);
-    ASSERT_EQ(reference->Surface().Height(), c.nHeight);
-    EXPECT_LE(MeanDifference(decoded->Surface(), reference->Surface()), c.dMaxMean);
-    EXPECT_GE(Psnr(decoded->Surface(), reference->Surface()), c.dMinPsnr);
+    ExpectDecodesLike(ModernPath(c.pszFile), ReferencePath(c.pszFile), c.nWidth, c.nHeight,
+                      c.dMaxMean, c.dMinPsnr);
 }
 
 // The references were decoded by the same libheif: 8-bit files match exactly. 10-bit samples
