@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/upload_option.h"
 
+#include "cli/publisher.h"
+
 #include "engine/url_encode.h"
 #include "platform/fs_files.h"
 #include "skyferry/core/ftp_address.h"
@@ -167,6 +169,11 @@ int RunUpload(const CUploadTarget& target, const std::string& folder, std::ostre
     CStderrEvents events(err);
     const CTransferOutcome outcome =
         Transfer(request, settings, events, [&stop] { return stop.Requested(); });
+    // A stop cuts the connection; that is the stop's outcome, not a failed connection.
+    if (stop.Requested()) {
+        err << "galvista-publish: stopped during the upload\n";
+        return kExitStopped;
+    }
     switch (outcome.m_eResult) {
     case ETransferResult::kComplete:
         return outcome.m_nFailed == 0 ? 0 : 1;

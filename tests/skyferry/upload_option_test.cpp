@@ -1,14 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // galvista-publish --upload: the address it accepts, where the password comes from, and the
 // exit statuses, against the scripted server on 127.0.0.1.
+#include "cli/publisher.h"
 #include "cli/upload_option.h"
 #include "ftp_test_servers.h"
 
+#include <arpa/inet.h>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sstream>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -147,5 +154,39 @@ INSTANTIATE_TEST_SUITE_P(
         CRunCase{"no_password_at_all", nullptr, nullptr, false, 3, "Terminate of connection ..."},
         CRunCase{"closed_port", "secret", nullptr, true, 3, "Terminate of connection ..."}),
     [](const testing::TestParamInfo<CRunCase>& info) { return std::string(info.param.m_szName); });
+
+// A stop during the upload ends it as a stop (the program then exits with 128 plus the signal),
+// not as a failed connection, here while the server has not said a word.
+TEST(UploadRun, AStopIsAStopNotAFailedConnection) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    CScratchFolder scratch;
+    WriteTestFile(scratch.Path("dest/default.htm"), 500, 1);
+    CEnvironment passwordVar("GALVISTA_FTP_PASSWORD", "secret");
+    CUploadTarget target;
+    std::string error;
+    ASSERT_TRUE(ParseUploadUrl("ftp://alice@127.0.0.1:" + std::to_string(ntohs(address.sin_port)) +
+                                   "/gallery",
+                               target, error));
+    CStopRequest stop;
+    std::thread stopper([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        stop.Request();
+    });
+    std::ostringstream err;
+    const int status = RunUpload(target, scratch.Path("dest"), err, stop);
+    stopper.join();
+    ::close(listener);
+    EXPECT_EQ(status, kExitStopped) << err.str();
+    EXPECT_NE(err.str().find("galvista-publish: stopped during the upload"), std::string::npos)
+        << err.str();
+}
 
 } // namespace
