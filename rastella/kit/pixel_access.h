@@ -77,3 +77,12 @@ inline bool MakeMaskedChannel(std::uint32_t mask, CMaskedChannel& channel) {
 inline std::uint8_t OverWhite(int c, int a) {
     return static_cast<std::uint8_t>((c * a + 255 * (255 - a) + 127) / 255);
 }
+
+// A row of BGRA pixels seen over white, as BGR.
+inline void ComposeOverWhite(const std::uint8_t* bgra, std::uint8_t* bgr, int width) {
+    for (int x = 0; x < width; ++x, bgra += 4, bgr += 3) {
+        const int a = bgra[3];
+        for (int c = 0; c < 3; ++c)
+            bgr[c] = OverWhite(bgra[c], a);
+    }
+}

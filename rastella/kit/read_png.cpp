@@ -134,14 +134,6 @@ bool PalettePhase(CPngSession& s, const CPngFacts& facts, const CSrgbConversion*
     return true;
 }
 
-void ComposeOverWhite(const std::uint8_t* bgra, std::uint8_t* bgr, int width) {
-    for (int x = 0; x < width; ++x, bgra += 4, bgr += 3) {
-        const int a = bgra[3];
-        for (int c = 0; c < 3; ++c)
-            bgr[c] = OverWhite(bgra[c], a);
-    }
-}
-
 // Reads all rows into rows[]; or, for a non-interlaced image with alpha (compose set), one row
 // at a time through scratch, taken to sRGB by conversion when set and composed straight into
 // the bitmap.

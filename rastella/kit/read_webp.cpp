@@ -98,14 +98,6 @@ bool ParseWebp(const CFileChunk& file, CWebpFacts& facts, std::vector<std::uint8
     return facts.nWidth > 0 && facts.nHeight > 0;
 }
 
-void ComposeOverWhite(const std::uint8_t* bgra, std::uint8_t* bgr, int width) {
-    for (int x = 0; x < width; ++x, bgra += 4, bgr += 3) {
-        const int a = bgra[3];
-        for (int c = 0; c < 3; ++c)
-            bgr[c] = OverWhite(bgra[c], a);
-    }
-}
-
 // Takes decoded rows in stored order to the upright picture: alpha composed over white,
 // colours converted to sRGB, orientation applied.
 class CWebpSink {
