@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+class CSrgbConversion;
+
 // No image whose header claims more pixels than this is opened or decoded: beyond it a tiny
 // file could make the kit spend gigabytes. The kit applies it to every header it is given;
 // readers apply it as well to pages it cannot see at opening.
@@ -41,6 +43,11 @@ class ICodecReader {
     // that still covers it; 0, 0 asks for the full size. Vector readers render at exactly
     // minWidth x minHeight. Null when the pixels cannot be decoded.
     virtual std::unique_ptr<CDibSection> Decode(int page, int minWidth, int minHeight) = 0;
+    // A reader may leave a reduced decode (narrower or lower than the image) in the file's own
+    // colours and name here the conversion of its 24-bit pixels to sRGB: whoever draws from it
+    // converts the pixels drawn, after shrinking, which is far fewer. Full-size decodes are
+    // always converted. Null: every decode is in sRGB.
+    virtual const CSrgbConversion* ReducedDecodeConversion() const { return nullptr; }
 };
 
 // Each returns a reader for the file at path when its first bytes belong to that format,

@@ -52,28 +52,21 @@ CProfilePtr SrgbProfile() {
     return CProfilePtr(cmsCreate_sRGBProfileTHR(LcmsContext()));
 }
 
-class CLcmsConversion final : public CSrgbConversion {
+double SrgbEncode(double linear) {
+    linear = std::clamp(linear, 0.0, 1.0);
+    return linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+}
+
+bool HasInputLut(cmsHPROFILE h) {
+    // lcms prefers these tables over the matrix for a perceptual transform.
+    return cmsIsTag(h, cmsSigAToB0Tag) || cmsIsTag(h, cmsSigDToB0Tag);
+}
+
+// Palettes are converted as pixels would be, through ToBgr.
+class CRowConversion : public CSrgbConversion {
   public:
-    CLcmsConversion(cmsHTRANSFORM transform, EColorLayout layout)
-        : m_hTransform(transform), m_eLayout(layout) {}
-    ~CLcmsConversion() override { cmsDeleteTransform(m_hTransform); }
-    CLcmsConversion(const CLcmsConversion&) = delete;
-    CLcmsConversion& operator=(const CLcmsConversion&) = delete;
-
+    explicit CRowConversion(EColorLayout layout) : m_eLayout(layout) {}
     EColorLayout Layout() const override { return m_eLayout; }
-
-    void ToBgr(const std::uint8_t* in, std::uint8_t* out, std::size_t count) const override {
-        // lcms counts pixels in 32 bits; rows never come near that, but stay exact anyway.
-        constexpr std::size_t kChunk = 1u << 30;
-        const std::size_t nInBytes = BytesPerPixel();
-        while (count > 0) {
-            const std::size_t n = std::min(count, kChunk);
-            cmsDoTransform(m_hTransform, in, out, static_cast<cmsUInt32Number>(n));
-            in += n * nInBytes;
-            out += n * 3;
-            count -= n;
-        }
-    }
 
     void ConvertPalette(RGBQUAD* entries, std::size_t count) const override {
         if (m_eLayout != EColorLayout::kBgr && m_eLayout != EColorLayout::kGrey)
@@ -96,7 +89,7 @@ class CLcmsConversion final : public CSrgbConversion {
         }
     }
 
-  private:
+  protected:
     std::size_t BytesPerPixel() const {
         switch (m_eLayout) {
         case EColorLayout::kBgr:
@@ -108,8 +101,71 @@ class CLcmsConversion final : public CSrgbConversion {
         }
     }
 
-    cmsHTRANSFORM m_hTransform;
+  private:
     EColorLayout m_eLayout;
+};
+
+class CLcmsConversion final : public CRowConversion {
+  public:
+    CLcmsConversion(cmsHTRANSFORM transform, EColorLayout layout)
+        : CRowConversion(layout), m_hTransform(transform) {}
+    ~CLcmsConversion() override { cmsDeleteTransform(m_hTransform); }
+    CLcmsConversion(const CLcmsConversion&) = delete;
+    CLcmsConversion& operator=(const CLcmsConversion&) = delete;
+
+    void ToBgr(const std::uint8_t* in, std::uint8_t* out, std::size_t count) const override {
+        // lcms counts pixels in 32 bits; rows never come near that, but stay exact anyway.
+        constexpr std::size_t kChunk = 1u << 30;
+        const std::size_t nInBytes = BytesPerPixel();
+        while (count > 0) {
+            const std::size_t n = std::min(count, kChunk);
+            cmsDoTransform(m_hTransform, in, out, static_cast<cmsUInt32Number>(n));
+            in += n * nInBytes;
+            out += n * 3;
+            count -= n;
+        }
+    }
+
+  private:
+    cmsHTRANSFORM m_hTransform;
+};
+
+// An RGB matrix/TRC profile to sRGB as lcms computes it (curves, the D50 colorant matrices,
+// clipping, sRGB's curve), in tables: each input code's linear light already multiplied into
+// the three outputs, and sRGB's encoding over 1/16384 steps of light. Several times faster
+// than lcms's general 8-bit path, which matters because every photo from a phone takes it.
+class CMatrixShaperConversion final : public CRowConversion {
+  public:
+    static constexpr int kOne = 1 << 14;
+
+    // linear[c][v]: light of code v of channel c (0 red, 1 green, 2 blue); matrix: linear
+    // sRGB red, green, blue from the source's red, green, blue.
+    CMatrixShaperConversion(const float (&linear)[3][256], const double (&matrix)[3][3])
+        : CRowConversion(EColorLayout::kBgr) {
+        for (int c = 0; c < 3; ++c)
+            for (int v = 0; v < 256; ++v)
+                for (int o = 0; o < 3; ++o)
+                    m_arrShares[c][v][o] =
+                        static_cast<std::int32_t>(std::lround(matrix[o][c] * linear[c][v] * kOne));
+        for (int i = 0; i <= kOne; ++i)
+            m_arrEncode[i] = static_cast<std::uint8_t>(
+                std::lround(SrgbEncode(static_cast<double>(i) / kOne) * 255));
+    }
+
+    void ToBgr(const std::uint8_t* in, std::uint8_t* out, std::size_t count) const override {
+        for (std::size_t i = 0; i < count; ++i, in += 3, out += 3) {
+            const std::int32_t* r = m_arrShares[0][in[2]];
+            const std::int32_t* g = m_arrShares[1][in[1]];
+            const std::int32_t* b = m_arrShares[2][in[0]];
+            out[2] = m_arrEncode[std::clamp(r[0] + g[0] + b[0], 0, kOne)];
+            out[1] = m_arrEncode[std::clamp(r[1] + g[1] + b[1], 0, kOne)];
+            out[0] = m_arrEncode[std::clamp(r[2] + g[2] + b[2], 0, kOne)];
+        }
+    }
+
+  private:
+    std::int32_t m_arrShares[3][256][4]{}; // [source channel][code][output], padded to 16 bytes
+    std::uint8_t m_arrEncode[kOne + 1]{};
 };
 
 cmsUInt32Number InputFormat(EColorLayout layout) {
@@ -141,10 +197,73 @@ CColorPlan Rejected() {
     return CColorPlan{EColorVerdict::kRejected, nullptr};
 }
 
+bool ColorantColumns(cmsHPROFILE h, double (&m)[3][3]) {
+    const cmsTagSignature tags[] = {cmsSigRedColorantTag, cmsSigGreenColorantTag,
+                                    cmsSigBlueColorantTag};
+    for (int c = 0; c < 3; ++c) {
+        const auto* xyz = static_cast<const cmsCIEXYZ*>(cmsReadTag(h, tags[c]));
+        if (!xyz)
+            return false;
+        m[0][c] = xyz->X;
+        m[1][c] = xyz->Y;
+        m[2][c] = xyz->Z;
+    }
+    return true;
+}
+
+bool Invert(const double (&m)[3][3], double (&inv)[3][3]) {
+    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                       m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    if (!(std::fabs(det) > 1e-9))
+        return false;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            // The cofactor of (c, r), so the result is transposed as the inverse needs.
+            const int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
+            inv[r][c] = (m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1]) / det;
+        }
+    return true;
+}
+
+// The table conversion for an RGB matrix/TRC source; null when the profile is not one.
+std::shared_ptr<const CSrgbConversion> MatrixShaperConversion(cmsHPROFILE source,
+                                                              cmsHPROFILE srgb) {
+    if (!cmsIsMatrixShaper(source) || HasInputLut(source) ||
+        cmsGetColorSpace(source) != cmsSigRgbData)
+        return nullptr;
+    double sourceColumns[3][3], srgbColumns[3][3], srgbInverse[3][3];
+    if (!ColorantColumns(source, sourceColumns) || !ColorantColumns(srgb, srgbColumns) ||
+        !Invert(srgbColumns, srgbInverse))
+        return nullptr;
+    double matrix[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            matrix[r][c] = 0;
+            for (int k = 0; k < 3; ++k)
+                matrix[r][c] += srgbInverse[r][k] * sourceColumns[k][c];
+        }
+    const cmsTagSignature curves[] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
+    float linear[3][256];
+    for (int c = 0; c < 3; ++c) {
+        const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(source, curves[c]));
+        if (!curve)
+            return nullptr;
+        for (int v = 0; v < 256; ++v)
+            linear[c][v] = std::clamp(
+                cmsEvalToneCurveFloat(curve, static_cast<cmsFloat32Number>(v / 255.0)), 0.0f, 1.0f);
+    }
+    return std::make_shared<const CMatrixShaperConversion>(linear, matrix);
+}
+
 CColorPlan ConversionPlan(cmsHPROFILE source, EColorLayout layout) {
     const CProfilePtr srgb = SrgbProfile();
     if (!srgb)
         return Rejected();
+    if (layout == EColorLayout::kBgr) {
+        if (auto tables = MatrixShaperConversion(source, srgb.get()))
+            return CColorPlan{EColorVerdict::kConvert, std::move(tables)};
+    }
     cmsHTRANSFORM transform =
         cmsCreateTransformTHR(LcmsContext(), source, InputFormat(layout), srgb.get(), TYPE_BGR_8,
                               kIntent, kTransformFlags);
@@ -155,11 +274,6 @@ CColorPlan ConversionPlan(cmsHPROFILE source, EColorLayout layout) {
 }
 
 // --- Does a profile describe sRGB? -------------------------------------------------------------
-
-double SrgbEncode(double linear) {
-    linear = std::clamp(linear, 0.0, 1.0);
-    return linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
-}
 
 // A curve is sRGB's when every 8-bit code, taken to light by the curve and back to a code by
 // sRGB, lands within a fraction of a step of where it started: compared where the eye compares.
@@ -180,11 +294,6 @@ bool SameXyz(const cmsCIEXYZ* a, const cmsCIEXYZ* b) {
     constexpr double kTolerance = 0.002; // sRGB profiles in the wild differ by ~1e-4 here
     return a && b && std::fabs(a->X - b->X) <= kTolerance && std::fabs(a->Y - b->Y) <= kTolerance &&
            std::fabs(a->Z - b->Z) <= kTolerance;
-}
-
-bool HasInputLut(cmsHPROFILE h) {
-    // lcms prefers these tables over the matrix for a perceptual transform.
-    return cmsIsTag(h, cmsSigAToB0Tag) || cmsIsTag(h, cmsSigDToB0Tag);
 }
 
 // Compared as lcms would use the profile: the D50-relative colorants and the three curves. The

@@ -6,6 +6,7 @@
 
 #include "platform/gdi_device_context.h"
 #include "platform/gdi_resample.h"
+#include "rastella/kit/color_profile.h"
 #include "rastella/kit/kit_guard.h"
 #include "rastella/kit/kit_image_object.h"
 
@@ -14,6 +15,24 @@
 #include <cmath>
 
 namespace {
+// The part of target's rectangle that a drawing wrote, converted to sRGB in place.
+void ConvertDrawnPixels(const CSrgbConversion& conversion, CDibSection& target,
+                        const RECT& destination) {
+    const int bytesPerPixel = target.BitsPerPixel() / 8;
+    const LONG left = std::max<LONG>(destination.left, 0);
+    const LONG right = std::min<LONG>(destination.right, target.Width());
+    const LONG top = std::max<LONG>(destination.top, 0);
+    const LONG bottom = std::min<LONG>(destination.bottom, target.Height());
+    if (left >= right)
+        return;
+    for (LONG y = top; y < bottom; ++y)
+        ConvertBgrPixels(conversion,
+                         target.Row(static_cast<int>(y)) +
+                             static_cast<std::size_t>(left) *
+                                 static_cast<std::size_t>(bytesPerPixel),
+                         static_cast<std::size_t>(right - left), bytesPerPixel);
+}
+
 int Draw(HIMAGE image, HDC dc, const RECT* destination, const RECT* source) {
     if (!image || !dc || !destination || !dc->m_pBitmap)
         return 0;
@@ -54,9 +73,11 @@ int Draw(HIMAGE image, HDC dc, const RECT* destination, const RECT* source) {
     const double fy = static_cast<double>(pixels->Height()) / header->nHeight;
     const CSourceWindow window{part.left * fx, part.top * fy, partWidth * fx, partHeight * fy};
     const RECT clip{0, 0, dc->m_pBitmap->Width(), dc->m_pBitmap->Height()};
-    return ResampleDib(*pixels, window, *dc->m_pBitmap, *destination, clip, EResampleFilter::Smooth)
-               ? 1
-               : 0;
+    if (!ResampleDib(*pixels, window, *dc->m_pBitmap, *destination, clip, EResampleFilter::Smooth))
+        return 0;
+    if (const CSrgbConversion* owed = image->ConversionOwedBy(pixels))
+        ConvertDrawnPixels(*owed, *dc->m_pBitmap, *destination);
+    return 1;
 }
 } // namespace
 

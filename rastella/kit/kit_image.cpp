@@ -142,6 +142,12 @@ const CDibSection* CKitImage::PixelsFor(int width, int height) {
     return m_pReduced.get();
 }
 
+const CSrgbConversion* CKitImage::ConversionOwedBy(const CDibSection* pixels) const {
+    if (!pixels || pixels != m_pReduced.get() || !m_pReader)
+        return nullptr;
+    return m_pReader->ReducedDecodeConversion();
+}
+
 const CDibSection* CKitImage::OwnSizePixels() {
     if (!m_header.bVector)
         return FullPixels();

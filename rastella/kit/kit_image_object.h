@@ -35,6 +35,9 @@ struct CKitImage {
     // needed, otherwise a reduced decode that still covers the rectangle. For a vector image a
     // rendering at exactly that size.
     const CDibSection* PixelsFor(int width, int height);
+    // The conversion to sRGB still owed by pixels PixelsFor returned (a reduced decode left in
+    // the file's colours); null when they are in sRGB already.
+    const CSrgbConversion* ConversionOwedBy(const CDibSection* pixels) const;
     // The pixels that stand for the whole image at its own size: the full raster pixels, or a
     // vector image rendered at its nominal size.
     const CDibSection* OwnSizePixels();

@@ -318,10 +318,20 @@ class CJpegReader : public ICodecReader {
             if (m_plan.pConversion)
                 m_plan.pConversion->ConvertPalette(dib->palette.data(), dib->palette.size());
         }
-        CJpegSink sink(*dib, facts, storedWidth, grey ? nullptr : m_plan.pConversion.get());
+        // A reduced decode whose conversion can wait leaves it to the drawing.
+        const bool reduced = storedWidth < facts.nWidth || storedHeight < facts.nHeight;
+        const CSrgbConversion* conversion =
+            grey || (reduced && ReducedDecodeConversion()) ? nullptr : m_plan.pConversion.get();
+        CJpegSink sink(*dib, facts, storedWidth, conversion);
         if (!DecodePhase(session, sink))
             return nullptr;
         return dib;
+    }
+
+    const CSrgbConversion* ReducedDecodeConversion() const override {
+        const bool bgr = m_facts.outSpace == JCS_EXT_BGR && m_plan.pConversion &&
+                         m_plan.pConversion->Layout() == EColorLayout::kBgr;
+        return bgr ? m_plan.pConversion.get() : nullptr;
     }
 
   private:

@@ -477,6 +477,49 @@ TEST(CmykColors, MagentaAndYellowInkPrintTheRedThePressProfileSays) {
     ExpectColor(CentrePixel(plainJpeg), 255, 0, 0, 1);
 }
 
+// --- Drawing at a reduced size -----------------------------------------------------------------
+
+// The picture drawn into a width x height canvas of the given depth.
+std::unique_ptr<CTestCanvas> DrawScaled(const std::string& path, int width, int height, int bits) {
+    HIMAGE image = ImgOpenSolo(path.c_str(), nullptr);
+    EXPECT_NE(image, nullptr) << path;
+    auto canvas = std::make_unique<CTestCanvas>(width, height, bits);
+    const RECT whole{0, 0, width, height};
+    EXPECT_EQ(ImgDrawImage(image, canvas->Dc(), &whole, nullptr), 1);
+    ImgClose(image);
+    return canvas;
+}
+
+// A small drawing is served by a reduced decode whose colours are converted after shrinking:
+// it must show what the same drawing of the picture without a profile shows once converted.
+TEST(ReducedDrawing, ShowsTheColoursTheProfileGives) {
+    const CProfileBytes profile = DisplayP3ProfileBytes();
+    const CColorPlan plan = PlanFromIccProfile(profile.data(), profile.size(), EColorLayout::kBgr);
+    ASSERT_TRUE(plan.pConversion);
+    for (EKind kind : {EKind::kRgb, EKind::kRgbTurned}) {
+        for (int bits : {24, 32}) {
+            CScratchFolder folder;
+            const std::string plain =
+                WriteFixture(folder, "plain.jpg", EFormat::kJpeg, kind, nullptr);
+            const std::string tagged =
+                WriteFixture(folder, "tagged.jpg", EFormat::kJpeg, kind, &profile);
+            const int width = kind == EKind::kRgbTurned ? kHeight / 4 : kWidth / 4;
+            const int height = kind == EKind::kRgbTurned ? kWidth / 4 : kHeight / 4;
+            auto expected = DrawScaled(plain, width, height, bits);
+            auto drawn = DrawScaled(tagged, width, height, bits);
+            for (int y = 0; y < height; ++y)
+                ConvertBgrPixels(*plan.pConversion, expected->Surface().Row(y),
+                                 static_cast<std::size_t>(width), bits / 8);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const COLORREF want = expected->Pixel(x, y);
+                    ExpectColor(drawn->Pixel(x, y), GetRValue(want), GetGValue(want),
+                                GetBValue(want), 2);
+                }
+        }
+    }
+}
+
 // --- Real files against their reference decodes -----------------------------------------------
 
 struct CRealCase {

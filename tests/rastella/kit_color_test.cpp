@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <lcms2.h>
 #include <thread>
 #include <vector>
 
@@ -275,6 +276,39 @@ TEST(NclxPlan, DisplayP3MatchesTheIccProfile) {
             EXPECT_NEAR(a[c], b[c], 1) << v;
     }
 }
+
+// Matrix/TRC profiles take a table path of their own; it must agree with lcms itself, which
+// converts every other profile, on every colour of a grid through the cube.
+class MatrixProfile : public testing::TestWithParam<CProfileBytes (*)()> {};
+
+TEST_P(MatrixProfile, ConvertsAsLcmsDoes) {
+    const CProfileBytes profile = GetParam()();
+    const CColorPlan plan = PlanFromIccProfile(profile.data(), profile.size(), EColorLayout::kBgr);
+    ASSERT_TRUE(plan.pConversion);
+    cmsHPROFILE source = cmsOpenProfileFromMem(profile.data(), profile.size());
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM lcms = cmsCreateTransform(source, TYPE_BGR_8, srgb, TYPE_BGR_8, INTENT_PERCEPTUAL,
+                                            cmsFLAGS_NOCACHE);
+    ASSERT_TRUE(lcms);
+    std::vector<std::uint8_t> grid;
+    for (int b = 0; b < 256; b += 15)
+        for (int g = 0; g < 256; g += 15)
+            for (int r = 0; r < 256; r += 15)
+                grid.insert(grid.end(), {static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(g),
+                                         static_cast<std::uint8_t>(r)});
+    const std::size_t count = grid.size() / 3;
+    std::vector<std::uint8_t> ours(grid.size()), theirs(grid.size());
+    plan.pConversion->ToBgr(grid.data(), ours.data(), count);
+    cmsDoTransform(lcms, grid.data(), theirs.data(), static_cast<cmsUInt32Number>(count));
+    for (std::size_t i = 0; i < grid.size(); ++i)
+        ASSERT_NEAR(ours[i], theirs[i], 1) << "pixel " << i / 3 << " channel " << i % 3;
+    cmsDeleteTransform(lcms);
+    cmsCloseProfile(srgb);
+    cmsCloseProfile(source);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, MatrixProfile,
+                         testing::Values(&DisplayP3ProfileBytes, &AdobeRgbProfileBytes));
 
 // --- Palettes, alpha, threads ------------------------------------------------------------------
 
