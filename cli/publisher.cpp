@@ -3,6 +3,7 @@
 
 #include "cli/console_publisher.h"
 #include "cli/style_choice.h"
+#include "engine/comments_file.h"
 #include "engine/names_cleaning.h"
 #include "engine/style_folders.h"
 #include "platform/fs_paths.h"
@@ -170,8 +171,19 @@ int RunPublisher(const CPublishOptions& options, const std::string& programFolde
     case ERunResult::kNoMainPage:
         err << kProgram << "cannot create the main page " << settings->m_strMainPagePath << '\n';
         return kExitFailure;
+    case ERunResult::kOutOfMemory:
+        err << kProgram << "not enough memory; the unfinished publication was removed\n";
+        return kExitFailure;
     }
 
+    if (publisher.m_bCaptionsTooLarge)
+        err << kProgram << JoinPath(settings->m_strDestFolder, g_strCommentsFileName)
+            << ": larger than " << kMaxCommentsFileBytes / (1 << 20)
+            << " MB, not read as a captions file; published without captions\n";
+    for (const std::string& path : publisher.m_arrOversizedStyleFiles)
+        err << kProgram << path << ": larger than "
+            << StyleFileLimit(FileNamePart(path)) / (1 << 20)
+            << " MB, left out of the publication\n";
     for (const std::string& source : publisher.m_arrSkippedFiles)
         err << kProgram << SkippedFileWarning(source) << '\n';
     for (const std::string& source : publisher.m_arrProfileWarnings)

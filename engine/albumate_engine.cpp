@@ -9,6 +9,7 @@
 #include "platform/fs_paths.h"
 
 #include <array>
+#include <new>
 
 namespace {
 
@@ -62,6 +63,10 @@ void CAlbumateEngine::CopyStyleResources() {
         const std::string source = StyleFileSource(style, entry.m_strPath);
         if (source.empty())
             continue;
+        if (GetFileLength(source) > StyleFileLimit(entry.m_strName)) {
+            m_arrOversizedStyleFiles.push_back(entry.m_strPath);
+            continue;
+        }
         std::string target = JoinPath(m_settings.m_strPagesFolder, entry.m_strName);
         if (!m_createdOutput.Write(target, [&] { return CopyFileReplace(source, target); }))
             NoteFailure(target);
@@ -73,15 +78,21 @@ std::string CAlbumateEngine::CaptionsFilePath() const {
 }
 
 bool CAlbumateEngine::LoadCaptions() {
-    return LoadComments(CaptionsFilePath(), m_mapDescriptions, m_mapTooltips);
+    const ECommentsLoad load = LoadComments(CaptionsFilePath(), m_mapDescriptions, m_mapTooltips);
+    m_bCaptionsTooLarge = load == ECommentsLoad::kTooLarge;
+    return load == ECommentsLoad::kLoaded;
 }
 
 bool CAlbumateEngine::SaveCaptions() const {
-    return SaveComments(CaptionsFilePath(), m_mapDescriptions, m_mapTooltips);
+    const std::string path = CaptionsFilePath();
+    if (GetFileLength(path) > kMaxCommentsFileBytes)
+        return false;
+    return SaveComments(path, m_mapDescriptions, m_mapTooltips);
 }
 
 ERunResult CAlbumateEngine::RunPublication(const CStopRequest& stop) {
     m_arrFailedFiles.clear();
+    m_arrOversizedStyleFiles.clear();
     m_strCopiedBackground.clear();
     m_nTemplatesUsed = 0;
     m_pStopRequest = &stop;
@@ -113,6 +124,9 @@ ERunResult CAlbumateEngine::RunPublication(const CStopRequest& stop) {
     } catch (const CRunStopped&) {
         RemoveCreatedOutput();
         return ERunResult::kStopped;
+    } catch (const std::bad_alloc&) {
+        RemoveCreatedOutput();
+        return ERunResult::kOutOfMemory;
     }
 }
 
@@ -123,6 +137,15 @@ void CAlbumateEngine::RemoveCreatedOutput() {
 }
 
 ERunResult CAlbumateEngine::RunWholePublication(const CStopRequest& stop) {
+    try {
+        return PrepareAndRun(stop);
+    } catch (const std::bad_alloc&) {
+        RemoveCreatedOutput();
+        return ERunResult::kOutOfMemory;
+    }
+}
+
+ERunResult CAlbumateEngine::PrepareAndRun(const CStopRequest& stop) {
     if (stop.Requested())
         return ERunResult::kStopped;
     // Scanned first, so that a source that cannot be read leaves nothing behind.

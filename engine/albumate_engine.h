@@ -33,6 +33,8 @@ enum class ERunResult {
     // taken.
     kSourceUnreadable,
     kNoMainPage,
+    // Memory ran out: the run ended as a stop does, removing what it had created.
+    kOutOfMemory,
 };
 
 class CAlbumateEngine {
@@ -64,9 +66,10 @@ class CAlbumateEngine {
     void SetPageExtension(std::string& path) const;
 
     // Adds the captions and tooltips kept in the destination's "_comments.txt" to the maps;
-    // false when there is no such file.
+    // false when there is no such file or it is too large to be read (m_bCaptionsTooLarge).
     bool LoadCaptions();
-    // Writes the maps to the destination's "_comments.txt"; false when it cannot be written.
+    // Writes the maps to the destination's "_comments.txt"; false when it cannot be written,
+    // or when the file there is too large to have been read (writing would lose its records).
     bool SaveCaptions() const;
 
     // One publication: "Starting...", conversion, style copy, page generation, "Publication
@@ -111,11 +114,17 @@ class CAlbumateEngine {
     int m_nTemplatesUsed = 0;                   // templates the last run generated pages from
     // Sources the last run published with their colours as stored: their profile was unusable.
     std::vector<std::string> m_arrProfileWarnings;
+    // The captions file was larger than a captions file can be, and was not read.
+    bool m_bCaptionsTooLarge = false;
+    // Style files the last run left out because they are larger than StyleFileLimit allows.
+    std::vector<std::string> m_arrOversizedStyleFiles;
     // The extra outputs and camera data the style's templates ask for; a run reads them from
     // the style folder before it converts.
     CStyleWords m_styleWords;
 
   private:
+    // RunWholePublication's steps; memory running out is caught around them.
+    ERunResult PrepareAndRun(const CStopRequest& stop);
     // Thrown by StopPoint and caught by RunPublication, so that the steps and the layouts
     // leave off wherever they are.
     struct CRunStopped {};

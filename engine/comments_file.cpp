@@ -3,7 +3,13 @@
 
 #include "platform/fs_files.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string_view>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,42 +43,97 @@ std::string DecodeLine(std::string_view line) {
     return text;
 }
 
-// Reads the next line of any length without its line end; a line ends at CR LF, a lone LF
-// or a lone CR, whichever writer made the file. False at the end of the text.
-bool NextLine(std::string_view text, std::size_t& pos, std::string_view& line) {
-    if (pos >= text.size())
-        return false;
-    std::size_t end = text.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos)
-        end = text.size();
-    line = text.substr(pos, end - pos);
-    pos = end;
-    if (pos < text.size() && text[pos] == '\r')
-        ++pos;
-    if (pos < text.size() && text[pos] == '\n')
-        ++pos;
-    return true;
-}
+// The lines of a file, read a block at a time, so that a large file costs what its records
+// hold rather than a copy of its text as well. A line ends at CR LF, a lone LF or a lone CR,
+// whichever writer made the file.
+class CLineReader {
+  public:
+    explicit CLineReader(std::FILE* file) : m_pFile(file) {}
+
+    // The next line of any length without its line end; false at the end of the file.
+    bool Next(std::string& line) {
+        for (;;) {
+            const std::size_t end = m_strBuffer.find_first_of("\r\n", m_nScan);
+            // A CR at the end of the block may be the first half of a CR LF.
+            const bool whole = end != std::string::npos &&
+                               (m_strBuffer[end] == '\n' || end + 1 < m_strBuffer.size() || m_bEnd);
+            if (whole) {
+                line.assign(m_strBuffer, m_nPos, end - m_nPos);
+                m_nPos = end + 1;
+                if (m_strBuffer[end] == '\r' && m_nPos < m_strBuffer.size() &&
+                    m_strBuffer[m_nPos] == '\n')
+                    ++m_nPos;
+                m_nScan = m_nPos;
+                return true;
+            }
+            if (m_bEnd) {
+                if (m_nPos >= m_strBuffer.size())
+                    return false;
+                line.assign(m_strBuffer, m_nPos);
+                m_nPos = m_nScan = m_strBuffer.size();
+                return true;
+            }
+            m_strBuffer.erase(0, m_nPos);
+            m_nScan = end == std::string::npos ? m_strBuffer.size() : end - m_nPos;
+            m_nPos = 0;
+            char block[1 << 16];
+            const std::size_t n = std::fread(block, 1, sizeof block, m_pFile);
+            if (n == 0)
+                m_bEnd = true;
+            m_strBuffer.append(block, n);
+        }
+    }
+
+  private:
+    std::FILE* m_pFile;
+    std::string m_strBuffer;
+    std::size_t m_nPos = 0;  // where the next line starts
+    std::size_t m_nScan = 0; // where the search for its end goes on
+    bool m_bEnd = false;
+};
+
+struct CFileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
 
 } // namespace
 
-bool LoadComments(const std::string& path, CCaptionMap& descriptions, CCaptionMap& tooltips) {
-    std::string text;
-    if (!ReadWholeFile(path, text))
-        return false;
-    std::size_t pos = 0;
-    std::string_view key, caption, tooltip;
-    while (NextLine(text, pos, key)) {
-        // A record cut short at the end of the file reads its missing lines as empty.
-        if (!NextLine(text, pos, caption))
-            caption = {};
-        if (!NextLine(text, pos, tooltip))
-            tooltip = {};
-        std::string decodedKey = DecodeLine(key);
-        descriptions[decodedKey] = DecodeLine(caption);
-        tooltips[decodedKey] = DecodeLine(tooltip);
+ECommentsLoad LoadComments(const std::string& path, CCaptionMap& descriptions,
+                           CCaptionMap& tooltips) {
+    const int fd = OpenRegularFile(path);
+    if (fd < 0)
+        return ECommentsLoad::kUnreadable;
+    std::unique_ptr<std::FILE, CFileCloser> file(::fdopen(fd, "rb"));
+    if (!file) {
+        ::close(fd);
+        return ECommentsLoad::kUnreadable;
     }
-    return true;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return ECommentsLoad::kUnreadable;
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxCommentsFileBytes)
+        return ECommentsLoad::kTooLarge;
+    // Read into maps of their own, so that a file that fails half-way changes nothing.
+    CCaptionMap newDescriptions, newTooltips;
+    CLineReader lines(file.get());
+    std::string key, caption, tooltip;
+    while (lines.Next(key)) {
+        // A record cut short at the end of the file reads its missing lines as empty.
+        if (!lines.Next(caption))
+            caption.clear();
+        if (!lines.Next(tooltip))
+            tooltip.clear();
+        std::string decodedKey = DecodeLine(key);
+        newDescriptions[decodedKey] = DecodeLine(caption);
+        newTooltips[std::move(decodedKey)] = DecodeLine(tooltip);
+    }
+    if (std::ferror(file.get()))
+        return ECommentsLoad::kUnreadable;
+    for (auto& [k, v] : newDescriptions)
+        descriptions[k] = std::move(v);
+    for (auto& [k, v] : newTooltips)
+        tooltips[k] = std::move(v);
+    return ECommentsLoad::kLoaded;
 }
 
 bool SaveComments(const std::string& path, const CCaptionMap& descriptions,

@@ -8,6 +8,7 @@
 // file, and written by replacing it whole: a FIFO or a link of that name is never waited on
 // or written through.
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -15,9 +16,19 @@ using CCaptionMap = std::map<std::string, std::string>;
 
 inline constexpr char g_strCommentsFileName[] = "_comments.txt";
 
-// Adds the file's records to the maps, replacing entries with the same key. False, with the
-// maps unchanged, when the file cannot be opened.
-bool LoadComments(const std::string& path, CCaptionMap& descriptions, CCaptionMap& tooltips);
+// No captions file larger than this is read: a real one holds a few hundred bytes a picture.
+inline constexpr std::uint64_t kMaxCommentsFileBytes = 64u << 20;
+
+enum class ECommentsLoad {
+    kLoaded,
+    kUnreadable, // no regular file of that name, or it could not be read
+    kTooLarge,   // larger than kMaxCommentsFileBytes: not read
+};
+
+// Adds the file's records to the maps, replacing entries with the same key. The maps are left
+// unchanged unless the whole file was read.
+ECommentsLoad LoadComments(const std::string& path, CCaptionMap& descriptions,
+                           CCaptionMap& tooltips);
 
 // Writes one record for every key of either map (a key missing from one map has an empty
 // text there). False when the file cannot be written.

@@ -16,6 +16,26 @@ constexpr std::string_view kThumbDoubleSuffix = "_2x";
 constexpr std::string_view kScreenCopySuffix = "_screen";
 constexpr std::string_view kWebpExtension = ".webp";
 
+// Longest base kept whole: "thn_" + base + "[k]" + "_screen.webp" then stays well within the
+// 255 bytes a file name may have on Linux file systems.
+constexpr std::size_t kMaxBaseBytes = 200;
+
+// A base every file system and server can carry: control characters (a line break ends an FTP
+// command) become "_", and a base beyond kMaxBaseBytes is cut at a character boundary.
+std::string CarriableBase(std::string_view key) {
+    std::string base(ImageBaseName(key));
+    for (char& c : base)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '_';
+    if (base.size() > kMaxBaseBytes) {
+        std::size_t cut = kMaxBaseBytes;
+        while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80)
+            --cut;
+        base.resize(cut);
+    }
+    return base;
+}
+
 std::string_view PictureExtension(int jpegQuality) {
     return jpegQuality > 0 ? ".jpg" : ".gif";
 }
@@ -83,7 +103,7 @@ void AssignOutputNames(std::vector<IMAGEENTRY>& images, int jpegQuality, const C
     // The next number to try per base, so that many sources of one base stay linear.
     std::map<std::string, int, std::less<>> nextNumber;
     for (IMAGEENTRY& entry : images) {
-        const std::string base(ImageBaseName(entry.m_strKey));
+        const std::string base = CarriableBase(entry.m_strKey);
         std::string stem = base;
         int& number = nextNumber[base];
         for (;;) {

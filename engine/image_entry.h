@@ -53,8 +53,9 @@ std::string WebpDoubleName(std::string_view key);
 // names): "twin.jpg" and "TWIN.JPG", or "pair.jpg" and "pair.png", would otherwise write one
 // file and show one picture twice. An entry keeps the names derived from its key where they
 // are free, else takes base[k] in all its names (as "pair[1].jpg" and "thn_pair[1].jpg") with
-// the smallest k that frees them. Extra outputs the style does not ask for get no name and
-// take none.
+// the smallest k that frees them. Control characters in a base become "_" and a base longer than
+// 200 bytes is cut, so that every name can be written and uploaded. Extra outputs the style does
+// not ask for get no name and take none.
 void AssignOutputNames(std::vector<IMAGEENTRY>& images, int jpegQuality,
                        const CStyleWords& words = {});
 

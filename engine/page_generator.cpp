@@ -5,6 +5,7 @@
 #include "engine/html_escape.h"
 #include "engine/layout_tags.h"
 #include "engine/program_info.h"
+#include "engine/style_folders.h"
 #include "engine/url_encode.h"
 #include "platform/fs_files.h"
 #include "platform/fs_listing.h"
@@ -42,7 +43,9 @@ int CAlbumateEngine::GeneratePages() {
         if (entry.m_bFolder)
             continue;
         std::string raw;
-        ReadWholeFile(entry.m_strPath, raw);
+        // Only the style's templates were let in; one that grew since is passed over.
+        if (ReadFileWithin(entry.m_strPath, kMaxPageTemplateBytes, raw) != EReadResult::kRead)
+            continue;
         CPageText text(FromTextMode(raw));
         for (int layout = 0; layout < kLayoutRows; ++layout) {
             std::string_view layoutTag = g_strLayoutTags[layout][0];

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/style_folders.h"
 
+#include "engine/text_case.h"
 #include "platform/fs_listing.h"
 
 #include <climits>
@@ -60,4 +61,12 @@ std::string StyleFileSource(const std::string& styleFolder, const std::string& e
         ::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
     return target;
+}
+
+bool IsPageTemplateName(std::string_view name) {
+    return LowerAscii(name).find(".htm") != std::string::npos;
+}
+
+std::uint64_t StyleFileLimit(std::string_view name) {
+    return IsPageTemplateName(name) ? kMaxPageTemplateBytes : kMaxStyleFileBytes;
 }

@@ -3,6 +3,7 @@
 // Style folders: folders directly in the program folder whose name, less its extension,
 // holds "###". The name shown to the user is that text without its first three characters.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,3 +32,15 @@ std::string StyleFileSource(const std::string& styleFolder, const std::string& e
 // The style's default background: the full path of the first entry matching "background.*"
 // in the style folder that StyleFileSource lets out, or empty when there is none.
 std::string FindStyleBackground(const std::string& styleFolder);
+
+// The largest style files a publication takes: a page template is read whole and expanded per
+// page, so it is held to far less than a picture or font may be. A larger one (a sparse file
+// of gigabytes costs no disk) is left out of the publication.
+inline constexpr std::uint64_t kMaxPageTemplateBytes = 8u << 20;
+inline constexpr std::uint64_t kMaxStyleFileBytes = 256u << 20;
+
+// True for the names page generation takes as templates ("*.htm*", any case).
+bool IsPageTemplateName(std::string_view name);
+
+// The limit for a style file of this name.
+std::uint64_t StyleFileLimit(std::string_view name);

@@ -78,11 +78,17 @@ int OpenRegularFile(const std::string& path) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& text) {
+    return ReadFileWithin(path, UINT64_MAX, text) == EReadResult::kRead;
+}
+
+EReadResult ReadFileWithin(const std::string& path, std::uint64_t maxBytes, std::string& text) {
     text.clear();
     CFileDescriptor fd(OpenRegularFile(path));
     struct stat st {};
     if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0)
-        return false;
+        return EReadResult::kUnreadable;
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
+        return EReadResult::kTooLarge;
     text.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[1 << 16];
     for (;;) {
@@ -91,10 +97,14 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
             if (errno == EINTR)
                 continue;
             text.clear();
-            return false;
+            return EReadResult::kUnreadable;
         }
         if (n == 0)
-            return true;
+            return EReadResult::kRead;
+        if (text.size() + static_cast<std::size_t>(n) > maxBytes) {
+            text.clear();
+            return EReadResult::kTooLarge;
+        }
         text.append(buffer, static_cast<std::size_t>(n));
     }
 }

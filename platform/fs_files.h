@@ -5,6 +5,7 @@
 // target's name only ever names a whole file, a failure or a kill never leaves a truncated
 // one, and a link or FIFO at the target is replaced, never written through.
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -15,6 +16,11 @@ int OpenRegularFile(const std::string& path);
 
 // Reads the whole file into `text`; false (and `text` empty) when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& text);
+
+enum class EReadResult { kRead, kUnreadable, kTooLarge };
+// Reads the whole file into `text` when it holds at most maxBytes; a larger file (or one that
+// grows past it while read) is not read. `text` is empty unless the result is kRead.
+EReadResult ReadFileWithin(const std::string& path, std::uint64_t maxBytes, std::string& text);
 
 // Writes the parts one after the other as the file at path, replacing what is there.
 // False when the file cannot be written; what was there is then left as it was.

@@ -21,7 +21,7 @@ TEST(CommentsFile, RoundTrip) {
     EXPECT_EQ(ReadText(path), expected);
 
     CCaptionMap readDescriptions = {{"/p/kept.jpg", "kept"}}, readTooltips;
-    ASSERT_TRUE(LoadComments(path, readDescriptions, readTooltips));
+    ASSERT_EQ(LoadComments(path, readDescriptions, readTooltips), ECommentsLoad::kLoaded);
     EXPECT_EQ(readDescriptions["/p/a.jpg"], "first\r\nsecond &quot;quoted&quot;");
     EXPECT_EQ(readTooltips["/p/a.jpg"], "tip \"as is\"");
     EXPECT_EQ(readTooltips["/p/only-tip.jpg"], "t");
@@ -42,7 +42,7 @@ TEST(CommentsFile, ReadsWhatOtherWritersLeave) {
     // short: every record still reads as three lines.
     WriteText(path, "/p/a.jpg\n" + longCaption + "\ntip a\n/p/b.jpg\nonly a caption");
     CCaptionMap descriptions, tooltips;
-    ASSERT_TRUE(LoadComments(path, descriptions, tooltips));
+    ASSERT_EQ(LoadComments(path, descriptions, tooltips), ECommentsLoad::kLoaded);
     EXPECT_EQ(descriptions["/p/a.jpg"], longCaption);
     EXPECT_EQ(tooltips["/p/a.jpg"], "tip a");
     EXPECT_EQ(descriptions["/p/b.jpg"], "only a caption");
@@ -62,7 +62,8 @@ TEST(CommentsFile, KeyWithALineBreakKeepsTheRecordsApart) {
 TEST(CommentsFile, MissingOrUnwritableFile) {
     CScratchFolder temp;
     CCaptionMap descriptions = {{"k", "v"}}, tooltips;
-    EXPECT_FALSE(LoadComments(temp.Path("none.txt"), descriptions, tooltips));
+    EXPECT_EQ(LoadComments(temp.Path("none.txt"), descriptions, tooltips),
+              ECommentsLoad::kUnreadable);
     EXPECT_EQ(descriptions.size(), 1u) << "the maps stay as they were";
     EXPECT_FALSE(SaveComments(temp.Path("no/folder/_comments.txt"), descriptions, tooltips));
 }
@@ -89,7 +90,8 @@ TEST(CommentsFile, AcceptsCrLfAndCrLineEnds) {
         CScratchFolder temp;
         WriteText(temp.Path("_comments.txt"), c.m_strText);
         CCaptionMap descriptions, tooltips;
-        ASSERT_TRUE(LoadComments(temp.Path("_comments.txt"), descriptions, tooltips));
+        ASSERT_EQ(LoadComments(temp.Path("_comments.txt"), descriptions, tooltips),
+                  ECommentsLoad::kLoaded);
         EXPECT_EQ(descriptions, (CCaptionMap{{"/p/a.jpg", "cap\r\ntwo"}, {"/p/b.jpg", ""}}));
         EXPECT_EQ(tooltips, (CCaptionMap{{"/p/a.jpg", "tip"}, {"/p/b.jpg", "tip b"}}));
     }
@@ -101,7 +103,8 @@ TEST(CommentsFile, AFifoOrLinkOfThatNameIsNeverWaitedOnOrWrittenThrough) {
     std::filesystem::create_directories(temp.Path("fifo"));
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     CCaptionMap descriptions = {{"k", "v"}}, tooltips;
-    EXPECT_FALSE(LoadComments(fifo, descriptions, tooltips)) << "no writer, and no wait for one";
+    EXPECT_EQ(LoadComments(fifo, descriptions, tooltips), ECommentsLoad::kUnreadable)
+        << "no writer, and no wait for one";
     EXPECT_EQ(descriptions.size(), 1u);
     EXPECT_TRUE(SaveComments(fifo, descriptions, tooltips));
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(fifo)));
@@ -113,4 +116,33 @@ TEST(CommentsFile, AFifoOrLinkOfThatNameIsNeverWaitedOnOrWrittenThrough) {
     EXPECT_TRUE(SaveComments(link, descriptions, tooltips));
     EXPECT_EQ(ReadText(temp.Path("elsewhere")), "untouched");
     EXPECT_EQ(ReadText(link), "k\r\nv\r\n\r\n");
+}
+
+// Files are read a block at a time: a line end split between two blocks, and lines longer than
+// a block, read as in one piece.
+TEST(CommentsFile, LinesAcrossReadBlocksReadWhole) {
+    for (std::size_t crAt : {std::size_t{65535}, std::size_t{65536}, std::size_t{200000}}) {
+        SCOPED_TRACE(crAt);
+        CScratchFolder temp;
+        const std::string key = "/p/a.jpg";
+        const std::string caption(crAt - key.size() - 2, 'c');
+        WriteText(temp.Path("_comments.txt"), key + "\r\n" + caption + "\r\ntip\r\n/p/b.jpg\r\n");
+        CCaptionMap descriptions, tooltips;
+        ASSERT_EQ(LoadComments(temp.Path("_comments.txt"), descriptions, tooltips),
+                  ECommentsLoad::kLoaded);
+        EXPECT_EQ(descriptions, (CCaptionMap{{"/p/a.jpg", caption}, {"/p/b.jpg", ""}}));
+        EXPECT_EQ(tooltips, (CCaptionMap{{"/p/a.jpg", "tip"}, {"/p/b.jpg", ""}}));
+    }
+}
+
+// A file beyond the limit (a sparse one costs no disk) is not read at all.
+TEST(CommentsFile, AHugeFileIsRefusedUnread) {
+    CScratchFolder temp;
+    const std::string path = temp.Path("_comments.txt");
+    WriteText(path, "/p/a.jpg\r\ncap\r\ntip\r\n");
+    std::filesystem::resize_file(path, kMaxCommentsFileBytes + 1);
+    CCaptionMap descriptions = {{"k", "v"}}, tooltips;
+    EXPECT_EQ(LoadComments(path, descriptions, tooltips), ECommentsLoad::kTooLarge);
+    EXPECT_EQ(descriptions, (CCaptionMap{{"k", "v"}}));
+    EXPECT_TRUE(tooltips.empty());
 }

@@ -86,6 +86,48 @@ TEST(OutputNames, EveryEntryOfARunHasNamesOfItsOwn) {
     }
 }
 
+// Names a file system or a server cannot carry: control characters are replaced, and a base too
+// long for "thn_" + base + "_screen.webp" to fit in 255 bytes is cut, at a character boundary.
+TEST(OutputNames, EveryNameCanBeWrittenAndUploaded) {
+    const std::string a250(250, 'a'), a200(200, 'a'), a199(199, 'a');
+    const std::string longA = "/p/" + a250 + ".jpg";
+    const std::string longB = "/p/" + a250 + "b.jpg";
+    const std::string splitUtf8 = "/p/" + a199 + "\xc3\xa9xyz.jpg"; // an e-acute at the cut
+    struct {
+        const char* m_strLabel;
+        std::vector<std::string> m_arrKeys;
+        std::vector<std::string> m_arrPictures;
+    } cases[] = {
+        {"line breaks and other control characters",
+         {"/p/two\nlines.jpg", "/p/two\rlines.jpg", "/p/two_lines.jpg", "/p/tab\there.jpg"},
+         {"two_lines.jpg", "two_lines[1].jpg", "two_lines[2].jpg", "tab_here.jpg"}},
+        {"long names that meet once cut", {longA, longB}, {a200 + ".jpg", a200 + "[1].jpg"}},
+        {"a cut never splits a character", {splitUtf8}, {a199 + ".jpg"}},
+        {"a name at the limit stays whole", {"/p/" + a200 + ".jpg"}, {a200 + ".jpg"}},
+    };
+    CStyleWords words;
+    words.m_bThumbDouble = words.m_bScreenCopy = true;
+    words.m_bWebpScreen = words.m_bWebpThumb = words.m_bWebpDouble = true;
+    for (auto& c : cases) {
+        std::vector<IMAGEENTRY> entries;
+        for (const std::string& key : c.m_arrKeys)
+            entries.push_back({key, key});
+        AssignOutputNames(entries, 75, words);
+        std::vector<std::string> pictures;
+        for (const IMAGEENTRY& entry : entries) {
+            pictures.push_back(entry.m_strPictureName);
+            for (const std::string* name :
+                 {&entry.m_strPictureName, &entry.m_strThumbnailName, &entry.m_strThumbDoubleName,
+                  &entry.m_strScreenCopyName, &entry.m_strWebpScreenName, &entry.m_strWebpThumbName,
+                  &entry.m_strWebpDoubleName}) {
+                EXPECT_LE(name->size(), 255u) << c.m_strLabel;
+                EXPECT_EQ(name->find_first_of("\r\n"), std::string::npos) << c.m_strLabel;
+            }
+        }
+        EXPECT_EQ(pictures, c.m_arrPictures) << c.m_strLabel;
+    }
+}
+
 TEST(OutputNames, AssignedNamesOverTheDerivedOnes) {
     IMAGEENTRY entry{"/p/x.bmp", "/p/x.bmp"};
     EXPECT_EQ(EntryPictureName(entry, 75), "x.jpg");
@@ -235,5 +277,36 @@ TEST_F(OutputNamesRun, PicturesWithMeetingNamesEachReachTheirOwnFilesAndPages) {
         for (const std::string& name : FolderNames(dest.Path("sources")))
             pictures += name.ends_with(".jpg") ? 1 : 0;
         EXPECT_EQ(pictures, 2 * sources.size());
+    }
+}
+
+// Sources whose names fill the file system's limit or hold a line break are all published,
+// with every extra output a style may ask for.
+TEST_F(OutputNamesRun, LongAndBrokenNamesArePublishedWhole) {
+    const std::vector<std::string> sources = {std::string(251, 'x') + ".jpg",
+                                              std::string(250, 'x') + "y.jpg", "two\nlines.jpg"};
+    fs::create_directories(m_temp.Path("src"));
+    for (const std::string& name : sources)
+        MakePicture(m_temp.Path("src/" + name), 64, 48, RGB(200, 40, 40));
+    CScratchFolder dest;
+    CAlbumateSettings settings;
+    settings.m_strDestFolder = dest.Path();
+    settings.m_strFolderPrefix = "sources";
+    settings.m_strMainPageName = "default.htm";
+    settings.m_strSourceFolder = m_temp.Path("src");
+    settings.m_strStyleFolder = dest.Path("style");
+    WriteText(dest.Path("style/index.htm"),
+              "<MAIN-INDEX-PAGE><INDEX><a LINKTOPAGE>{THUMBNAIL}{THUMBDOUBLE}{WEBPTHUMB}</a>");
+    WriteText(dest.Path("style/page.htm"),
+              "<MAIN-INDEX-PAGE><PAGE>{PICTURE}{SCREENCOPY}{WEBPSCREEN}{WEBPDOUBLE}");
+    CRecordingEngine engine(settings);
+    ASSERT_EQ(engine.RunWholePublication(CStopRequest()), ERunResult::kComplete);
+    EXPECT_TRUE(engine.m_arrFailedFiles.empty());
+    ASSERT_EQ(engine.m_arrImages.size(), sources.size());
+    for (const IMAGEENTRY& entry : engine.m_arrImages) {
+        EXPECT_TRUE(Exists(dest.Path("sources/" + entry.m_strPictureName)))
+            << entry.m_strPictureName;
+        EXPECT_TRUE(Exists(dest.Path("sources/" + entry.m_strThumbnailName)))
+            << entry.m_strThumbnailName;
     }
 }

@@ -2,13 +2,17 @@
 // Stopping a run: wherever the stop comes, the run ends early, reports it, and the destination
 // is left as it was before the run (no file of the stopped publication, no temporary file, the
 // earlier publication unchanged); only what this run created is ever removed.
+#include "engine/comments_file.h"
 #include "engine/conversion_pipeline.h"
 #include "engine/conversion_plan.h"
+#include "engine/style_folders.h"
 #include "tests/engine/engine_fixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <new>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -233,4 +237,47 @@ TEST_F(StopRun, TheConversionTakesNoPictureOnceStopped) {
         created.RemoveAll();
         EXPECT_TRUE(FolderNames(settings.m_strPagesFolder).empty());
     }
+}
+
+// Memory running out anywhere in a run ends it as a stop does: no abort, the earlier publication
+// untouched, the run's own files removed.
+TEST_F(StopRun, MemoryRunningOutEndsTheRunAsAStopDoes) {
+    const std::string points[] = {"Starting...", "Copying all style resources...",
+                                  "Image peraring ...", "Preparing " + Dest() + "/default[1].htm"};
+    for (const std::string& at : points) {
+        SCOPED_TRACE(at);
+        CAlbumateSettings settings = Settings();
+        CStoppingEngine engine(settings);
+        engine.m_onReport = [&](const std::string& text) {
+            if (text.starts_with(at))
+                throw std::bad_alloc();
+        };
+        EXPECT_EQ(engine.RunWholePublication(m_noStop), ERunResult::kOutOfMemory);
+        EXPECT_EQ(TreeSnapshot(Dest()), m_earlier);
+    }
+}
+
+// A captions file or style file far beyond what such a file holds (sparse, so it costs no disk)
+// is left out with its name reported; the run completes and the captions file stays as it was.
+TEST_F(StopRun, HugeCaptionsAndStyleFilesAreLeftOut) {
+    const std::string captions = Dest() + "/_comments.txt";
+    WriteText(captions, "/x.jpg\r\ncap\r\ntip\r\n");
+    fs::resize_file(captions, kMaxCommentsFileBytes + 1);
+    WriteText(m_temp.Path("style/huge.htm"), "<MAIN-INDEX-PAGE><MAIN>");
+    fs::resize_file(m_temp.Path("style/huge.htm"), kMaxPageTemplateBytes + 1);
+    WriteText(m_temp.Path("style/huge.bin"), "x");
+    fs::resize_file(m_temp.Path("style/huge.bin"), kMaxStyleFileBytes + 1);
+    CAlbumateSettings settings = Settings();
+    CStoppingEngine engine(settings);
+    EXPECT_EQ(engine.RunWholePublication(m_noStop), ERunResult::kComplete);
+    EXPECT_TRUE(engine.m_bCaptionsTooLarge);
+    EXPECT_FALSE(engine.SaveCaptions()) << "the unread file is never written over";
+    EXPECT_EQ(fs::file_size(captions), kMaxCommentsFileBytes + 1);
+    std::vector<std::string> oversized = engine.m_arrOversizedStyleFiles;
+    std::sort(oversized.begin(), oversized.end());
+    EXPECT_EQ(oversized, (std::vector<std::string>{m_temp.Path("style/huge.bin"),
+                                                   m_temp.Path("style/huge.htm")}));
+    EXPECT_FALSE(fs::exists(Dest() + "/sources[1]/huge.bin"));
+    EXPECT_FALSE(fs::exists(Dest() + "/sources[1]/huge.htm"));
+    EXPECT_TRUE(fs::exists(Dest() + "/sources[1]/style.css"));
 }
