@@ -6,6 +6,7 @@
 #include "engine/url_encode.h"
 #include "platform/fs_files.h"
 #include "skyferry/core/ftp_address.h"
+#include "skyferry/core/ftp_session.h"
 #include "skyferry/core/transfer.h"
 #include "skyferry/core/wipe.h"
 
@@ -117,6 +118,10 @@ bool ParseUploadUrl(const std::string& url, CUploadTarget& target, std::string& 
         error = "--upload: bad %-escape in \"" + url + "\"";
         return false;
     }
+    if (!FtpCanCarryName(parsed.m_strLogin) || !FtpCanCarryName(parsed.m_strSubfolder)) {
+        error = "--upload: a line break in the user or the subfolder of \"" + url + "\"";
+        return false;
+    }
     while (parsed.m_strSubfolder.ends_with('/'))
         parsed.m_strSubfolder.pop_back();
     target = parsed;
@@ -176,7 +181,7 @@ int RunUpload(const CUploadTarget& target, const std::string& folder, std::ostre
     }
     switch (outcome.m_eResult) {
     case ETransferResult::kComplete:
-        return outcome.m_nFailed == 0 ? 0 : 1;
+        return 0;
     case ETransferResult::kTerminated:
         return kExitUploadConnection;
     default:

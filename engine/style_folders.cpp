@@ -3,6 +3,7 @@
 
 #include "engine/text_case.h"
 #include "platform/fs_listing.h"
+#include "platform/fs_paths.h"
 
 #include <climits>
 #include <cstdlib>
@@ -13,12 +14,6 @@ namespace {
 std::string_view NameLessExtension(std::string_view name) {
     std::size_t dot = name.rfind('.');
     return dot == std::string_view::npos ? name : name.substr(0, dot);
-}
-
-// The path with every link resolved; empty when it leads nowhere.
-std::string RealPath(const std::string& path) {
-    char resolved[PATH_MAX];
-    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
 }
 
 } // namespace

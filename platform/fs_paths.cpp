@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/fs_paths.h"
 
+#include <climits>
+#include <cstdlib>
+
 #include <filesystem>
 #include <system_error>
 
@@ -53,6 +56,11 @@ std::uintmax_t FileLength(const std::string& path) {
         return 0;
     std::uintmax_t size = fs::file_size(path, ec);
     return ec ? 0 : size;
+}
+
+std::string RealPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

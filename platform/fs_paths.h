@@ -28,6 +28,9 @@ bool IsFile(const std::string& path);   // a regular file, links followed
 // The size of the regular file at path; 0 when there is none.
 std::uintmax_t FileLength(const std::string& path);
 
+// The path with every link resolved; empty when it leads nowhere.
+std::string RealPath(const std::string& path);
+
 // True when both paths name the same existing file.
 bool SameFile(const std::string& a, const std::string& b);
 

@@ -216,7 +216,12 @@ void CSkyferryDlg::TransferThreadProc(CTransferRequest* request) {
     {
         const std::unique_ptr<CTransferRequest> owned(request);
         CDialogTransferEvents events(*this);
-        Transfer(*owned, m_settings, events, [this] { return m_bCancel.load(); });
+        const CTransferOutcome outcome =
+            Transfer(*owned, m_settings, events, [this] { return m_bCancel.load(); });
+        if (!outcome.m_arrFailedFiles.empty() || !outcome.m_arrSkippedLinks.empty())
+            m_calls.Call([this, &outcome] {
+                ShowRunDetails(outcome.m_arrFailedFiles, outcome.m_arrSkippedLinks);
+            });
     }
     m_bDone = true;
     m_calls.Wake(); // a StopUpload may be waiting for this thread
@@ -249,6 +254,21 @@ void CSkyferryDlg::ShowProgress(int position, int range) {
     m_wndProgress->setRange(0, shown);
     m_wndProgress->setValue(
         range > 0 ? static_cast<int>(static_cast<long long>(position) * shown / range) : 0);
+}
+
+void CSkyferryDlg::ShowRunDetails(const std::vector<std::string>& failed,
+                                  const std::vector<std::string>& skipped) {
+    QString details = m_strStatus;
+    auto list = [&details](const char* heading, const std::vector<std::string>& names) {
+        if (names.empty())
+            return;
+        details += QLatin1Char('\n') + QLatin1String(heading);
+        for (const std::string& name : names)
+            details += QStringLiteral("\n    ") + QString::fromStdString(name);
+    };
+    list("Failed files:", failed);
+    list("Links not followed:", skipped);
+    m_wndStatus->setToolTip(details);
 }
 
 void CSkyferryDlg::StopUpload() {

@@ -9,7 +9,9 @@
 
 #include <QDialog>
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -60,6 +62,9 @@ class CSkyferryDlg : public QDialog {
     void TransferThreadProc(struct CTransferRequest* request);
     void ShowStatus(const QString& text);
     void ShowProgress(int position, int range);
+    // The status line's tooltip names the files that failed and the links not followed.
+    void ShowRunDetails(const std::vector<std::string>& failed,
+                        const std::vector<std::string>& skipped);
     // Cancels a running upload and waits for its thread.
     void StopUpload();
 

@@ -2,9 +2,11 @@
 #include "skyferry/core/ftp_session.h"
 
 #include "platform/fs_files.h"
+#include "platform/fs_paths.h"
 #include "skyferry/core/wipe.h"
 
 #include <cerrno>
+#include <charconv>
 #include <curl/curl.h>
 #include <mutex>
 #include <string_view>
@@ -40,14 +42,21 @@ int CheckCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 // The server's replies on the control connection arrive here: every new connection starts
-// with a 220 greeting, and 234 accepts AUTH TLS (the handshake follows).
+// with a 220 greeting, 234 accepts AUTH TLS (the handshake follows), and 213 answers the
+// SIZE asked after each file.
 size_t NoteReply(char* line, size_t size, size_t count, void* user) {
     auto* replies = static_cast<CControlReplies*>(user);
     const std::string_view reply(line, size * count);
-    if (reply.starts_with("220 "))
+    if (reply.starts_with("220 ")) {
         ++replies->m_nGreetings;
-    else if (reply.starts_with("234 "))
+    } else if (reply.starts_with("234 ")) {
         replies->m_bTls = true;
+    } else if (reply.starts_with("213 ")) {
+        long long bytes = -1;
+        const char* digits = reply.data() + 4;
+        const auto [end, error] = std::from_chars(digits, reply.data() + reply.size(), bytes);
+        replies->m_nSizeReply = error == std::errc() && end != digits ? bytes : -1;
+    }
     return size * count;
 }
 
@@ -57,6 +66,10 @@ size_t DiscardBody(char*, size_t size, size_t count, void*) {
 }
 
 } // namespace
+
+bool FtpCanCarryName(std::string_view name) {
+    return name.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
 
 CFtpSession::CFtpSession(CFtpAddress address, std::string login,
                          const CFtpSessionSettings& settings, std::function<bool()> cancelled)
@@ -88,6 +101,10 @@ CFtpSession::CFtpSession(CFtpAddress address, std::string login,
     // A passive reply naming another host is not followed (data goes to the control host).
     curl_easy_setopt(curl, CURLOPT_FTP_SKIP_PASV_IP, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, settings.m_nConnectTimeoutS);
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, settings.m_nReplyTimeoutS);
+    // Less than one byte a second for that long is a stalled data connection.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, settings.m_nStallTimeoutS);
     curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, kUploadBufferSize);
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DiscardBody);
@@ -121,6 +138,8 @@ EFtpOutcome CFtpSession::Perform(const std::string& url) {
     m_nLastCode = code;
     if (code != CURLE_OK)
         m_strError = m_szError[0] ? m_szError : curl_easy_strerror(code);
+    if (code == CURLE_OPERATION_TIMEDOUT)
+        m_strError = "The server stopped responding: " + m_strError;
     curl_socket_t socket = CURL_SOCKET_BAD;
     curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket);
     // Only the login may open a control connection; a later one would be a silent new login.
@@ -160,6 +179,10 @@ EFtpOutcome CFtpSession::Connect(std::string& password) {
 }
 
 EFtpOutcome CFtpSession::EnterFolder(const std::string& folder, bool create) {
+    if (!FtpCanCarryName(folder)) {
+        m_strError = "A folder name with a line break cannot be sent to an FTP server";
+        return EFtpOutcome::kFailed;
+    }
     CURL* curl = Handle(m_pCurl);
     const std::string path = FtpUrlPath(folder);
     // The folder as one path, so that creating it is one command with the text as typed.
@@ -185,6 +208,10 @@ bool CFtpSession::ActiveModeFailed() const {
 }
 
 EFtpOutcome CFtpSession::PutFile(const std::string& localPath, const std::string& remotePath) {
+    if (!FtpCanCarryName(remotePath)) {
+        m_strError = "A name with a line break cannot be sent to an FTP server";
+        return EFtpOutcome::kFailed;
+    }
     CURL* curl = Handle(m_pCurl);
     const std::string url = FtpBaseUrl(m_address) + m_strFolder + (m_strFolder.empty() ? "" : "/") +
                             FtpUrlPath(remotePath);
@@ -192,6 +219,20 @@ EFtpOutcome CFtpSession::PutFile(const std::string& localPath, const std::string
     curl_easy_setopt(curl, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR));
     curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    // Asked after a store, in the file's own folder; "*": a server without SIZE is no error.
+    const std::string fileName(FileNamePart(remotePath));
+    curl_slist* sizeQuery = curl_slist_append(nullptr, ("*SIZE " + fileName).c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTQUOTE, sizeQuery);
+    const EFtpOutcome outcome = SendFile(localPath, url, fileName);
+    curl_easy_setopt(curl, CURLOPT_POSTQUOTE, nullptr);
+    curl_slist_free_all(sizeQuery);
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 0L);
+    return outcome;
+}
+
+EFtpOutcome CFtpSession::SendFile(const std::string& localPath, const std::string& url,
+                                  const std::string& fileName) {
+    CURL* curl = Handle(m_pCurl);
     for (int attempt = 0;; ++attempt) {
         m_fdUpload = OpenRegularFile(localPath);
         struct stat info {};
@@ -200,11 +241,11 @@ EFtpOutcome CFtpSession::PutFile(const std::string& localPath, const std::string
             if (m_fdUpload >= 0)
                 ::close(m_fdUpload);
             m_fdUpload = -1;
-            curl_easy_setopt(curl, CURLOPT_UPLOAD, 0L);
             return EFtpOutcome::kFailed;
         }
         // A file that shrinks while it is read ends as a failure, not as a short copy.
         curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(info.st_size));
+        m_replies.m_nSizeReply = -1;
         const EFtpOutcome outcome = Perform(url);
         ::close(m_fdUpload);
         m_fdUpload = -1;
@@ -216,7 +257,13 @@ EFtpOutcome CFtpSession::PutFile(const std::string& localPath, const std::string
             m_bConnected = false;
             continue;
         }
-        curl_easy_setopt(curl, CURLOPT_UPLOAD, 0L);
+        const long long stored = m_replies.m_nSizeReply;
+        if (outcome == EFtpOutcome::kOk && stored >= 0 && stored != info.st_size) {
+            m_strError = "The server confirmed " + fileName + " yet holds " +
+                         std::to_string(stored) + " of its " + std::to_string(info.st_size) +
+                         " bytes";
+            return EFtpOutcome::kFailed;
+        }
         return outcome;
     }
 }

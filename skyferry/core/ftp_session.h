@@ -8,18 +8,29 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 struct CFtpSessionSettings {
     std::string m_strCaFile;         // certificates to trust for TLS; empty: the system's
     long m_nAcceptTimeoutMs = 10000; // how long an active data connection may take to come
     long m_nConnectTimeoutS = 30;
+    // A server that goes quiet ends the request instead of hanging the upload: no reply on
+    // the control connection for this long...
+    long m_nReplyTimeoutS = 30;
+    // ...or no byte taken on the data connection for this long.
+    long m_nStallTimeoutS = 60;
 };
+
+// False for a name the control connection cannot carry: a line break or NUL in it would end
+// the command early and the rest would reach the server as a command of its own.
+bool FtpCanCarryName(std::string_view name);
 
 enum class EFtpOutcome { kOk, kFailed, kLost };
 
 struct CControlReplies {
-    int m_nGreetings = 0; // control connections opened
-    bool m_bTls = false;  // the server accepted AUTH TLS
+    int m_nGreetings = 0;        // control connections opened
+    bool m_bTls = false;         // the server accepted AUTH TLS
+    long long m_nSizeReply = -1; // the last SIZE answer; -1 when none came
 };
 
 class CFtpSession {
@@ -41,6 +52,9 @@ class CFtpSession {
     // Uploads the file in binary mode as `remotePath` ("/"-separated, below the current
     // folder), creating missing folders on the way. An active data connection the network
     // refuses switches this session to passive mode and the file is sent again, once.
+    // A server that knows SIZE must then report the local size, else the file failed (a
+    // server may confirm a store it cut short). A name FtpCanCarryName refuses fails here,
+    // before anything is sent.
     EFtpOutcome PutFile(const std::string& localPath, const std::string& remotePath);
 
     // Why the last request failed.
@@ -49,6 +63,8 @@ class CFtpSession {
 
   private:
     EFtpOutcome Perform(const std::string& url);
+    EFtpOutcome SendFile(const std::string& localPath, const std::string& url,
+                         const std::string& fileName);
     bool ActiveModeFailed() const;
 
     void* m_pCurl;

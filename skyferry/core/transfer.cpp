@@ -39,6 +39,11 @@ std::string FileDoneText(int index, int count) {
     return "Transfered " + std::to_string(index + 1) + " file(s) to " + std::to_string(count);
 }
 
+std::string IncompleteText(int failed, int count) {
+    return "Transfer incomplete: " + std::to_string(failed) + " of " + std::to_string(count) +
+           " files failed";
+}
+
 std::string FileErrorText(int index, const std::string& localPath, const std::string& server,
                           const std::string& subfolder, const std::string& remoteName) {
     return "File " + std::to_string(index) + " transfer error [" + localPath + " \nto ftp://" +
@@ -76,7 +81,12 @@ CTransferOutcome Transfer(CTransferRequest& request, const CFtpSessionSettings& 
             return run.Terminate(session, session->Error());
     }
 
-    const std::vector<CUploadFile> files = ListUploadFiles(request.m_strUploadFolder);
+    const CUploadList list = ListUploadFiles(request.m_strUploadFolder);
+    for (const CSkippedLink& link : list.m_arrSkipped) {
+        events.SetStatus(SkippedLinkText(link));
+        run.m_outcome.m_arrSkippedLinks.push_back(link.m_strLocalPath);
+    }
+    const std::vector<CUploadFile>& files = list.m_arrFiles;
     const int count = static_cast<int>(files.size());
     run.m_outcome.m_nFiles = count;
     events.SetProgress(0, count);
@@ -84,7 +94,7 @@ CTransferOutcome Transfer(CTransferRequest& request, const CFtpSessionSettings& 
         events.SetProgress(i, count);
         const CUploadFile& file = files[static_cast<std::size_t>(i)];
         const bool wasPassive = session->Passive();
-        const EFtpOutcome sent = session->PutFile(file.m_strLocalPath, file.m_strRemotePath);
+        const EFtpOutcome sent = session->PutFile(file.m_strSourcePath, file.m_strRemotePath);
         if (!wasPassive && session->Passive())
             events.SetStatus(g_strPassiveMode);
         if (sent == EFtpOutcome::kOk) {
@@ -92,11 +102,18 @@ CTransferOutcome Transfer(CTransferRequest& request, const CFtpSessionSettings& 
             continue;
         }
         ++run.m_outcome.m_nFailed;
-        events.SetStatus(FileErrorText(i, file.m_strLocalPath, request.m_strServer,
-                                       request.m_strSubfolder, file.m_strRemotePath));
+        run.m_outcome.m_arrFailedFiles.push_back(file.m_strRemotePath);
+        std::string line = FileErrorText(i, file.m_strLocalPath, request.m_strServer,
+                                         request.m_strSubfolder, file.m_strRemotePath);
+        if (sent == EFtpOutcome::kFailed) // a lost connection tells its reason at the end
+            line += "\n" + session->Error();
+        events.SetStatus(line);
         if (sent == EFtpOutcome::kLost)
             return run.Terminate(session, "File " + std::to_string(i) + ": " + session->Error());
     }
-    events.SetProgress(count, count);
+    const int failed = run.m_outcome.m_nFailed;
+    events.SetProgress(count - failed, count);
+    if (failed > 0)
+        return run.Finish(session, ETransferResult::kIncomplete, IncompleteText(failed, count));
     return run.Finish(session, ETransferResult::kComplete, g_strTransferComplete);
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 inline constexpr char g_strConnecting[] = "Connecting...";
 inline constexpr char g_strConnected[] = "Connected";
@@ -34,7 +35,8 @@ class ITransferEvents {
   public:
     virtual ~ITransferEvents() = default;
     virtual void SetStatus(const std::string& text) = 0;
-    // range: the number of files; position: those handled so far.
+    // range: the number of files; position: those handled so far, and at the end of a run
+    // through all of them, those that arrived.
     virtual void SetProgress(int position, int range) = 0;
     // The subfolder does not exist: true creates it.
     virtual bool AskCreateSubfolder() = 0;
@@ -42,13 +44,24 @@ class ITransferEvents {
     virtual void Disconnected() = 0;
 };
 
-enum class ETransferResult { kComplete, kNoSubfolder, kCannotCreateSubfolder, kTerminated };
+enum class ETransferResult {
+    kComplete,   // every file arrived
+    kIncomplete, // every file was tried; some failed
+    kNoSubfolder,
+    kCannotCreateSubfolder,
+    kTerminated,
+};
 
 struct CTransferOutcome {
     ETransferResult m_eResult = ETransferResult::kTerminated;
     int m_nFiles = 0;
     int m_nFailed = 0;
+    std::vector<std::string> m_arrFailedFiles;  // remote paths, relative to the subfolder
+    std::vector<std::string> m_arrSkippedLinks; // local paths of links not followed
 };
+
+// "Transfer incomplete: N of M files failed", the end of a run where files failed.
+std::string IncompleteText(int failed, int count);
 
 // "Transfered %d file(s) to %d" and "File %d transfer error [...]" for file `index` (from 0).
 std::string FileDoneText(int index, int count);

@@ -13,8 +13,29 @@ inline constexpr char g_strCaptionsFile[] = "_comments.txt";
 struct CUploadFile {
     std::string m_strLocalPath;  // folder + "/" + relative path
     std::string m_strRemotePath; // relative to the upload folder, "/"-separated
+    std::string m_strSourcePath; // what is read: the file itself, or a link's real target
 };
 
-// Every regular file below `folder` except captions files; links to folders are not followed,
-// so a link cannot make the list endless. A folder that cannot be read adds nothing.
-std::vector<CUploadFile> ListUploadFiles(const std::string& folder);
+enum class ELinkSkipped {
+    kOutside, // its real target lies outside the upload folder
+    kNowhere, // dangling, or a loop of links
+    kFolder,  // links to folders are not followed, so a link cannot make the list endless
+};
+
+struct CSkippedLink {
+    std::string m_strLocalPath;
+    ELinkSkipped m_eWhy;
+};
+
+struct CUploadList {
+    std::vector<CUploadFile> m_arrFiles;
+    std::vector<CSkippedLink> m_arrSkipped;
+};
+
+// Every regular file below `folder` except captions files, and every link to a file whose
+// real target lies inside `folder`; other links are skipped and named. A folder that cannot
+// be read adds nothing.
+CUploadList ListUploadFiles(const std::string& folder);
+
+// "Skipped link PATH: ..." for the status line.
+std::string SkippedLinkText(const CSkippedLink& link);

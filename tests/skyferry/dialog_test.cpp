@@ -139,7 +139,8 @@ class SkyferryDialogTest : public QObject {
         QTest::addColumn<QString>("finalStatus");
         QTest::addColumn<int>("arrived");
         QTest::newRow("No") << int(QMessageBox::No) << "Can not found a subfolder" << 0;
-        QTest::newRow("Yes") << int(QMessageBox::Yes) << "Transfer complete" << 2;
+        QTest::newRow("Yes") << int(QMessageBox::Yes) << "Transfer incomplete: 1 of 3 files failed"
+                             << 2;
     }
     void uploadDisablesThenEnablesTheControls() {
         QFETCH(int, answer);
@@ -177,7 +178,7 @@ class SkyferryDialogTest : public QObject {
         const std::vector<std::string> expected = {"a #1.htm", "sources/b 100%.jpg"};
         const std::string remote = m_pServer->Root() + "/new folder";
         if (arrived) {
-            QCOMPARE(dlg.m_wndProgress->value(), 3);
+            QCOMPARE(dlg.m_wndProgress->value(), 2);
             QCOMPARE(dlg.m_wndProgress->maximum(), 3);
             QVERIFY(CompareUpload(folder, expected, remote).empty());
         } else {
@@ -213,6 +214,55 @@ class SkyferryDialogTest : public QObject {
         QVERIFY2(Status(dlg).startsWith(finalStatus), qPrintable(Status(dlg)));
         QVERIFY(Enabling(dlg).m_bUploadControls);
         QVERIFY(m_arrMessages.empty());
+    }
+
+    // The end of a run tells whether every file arrived: the status line, its tooltip naming
+    // what failed or was left out, and a bar full only when nothing failed.
+    void endOfRunTellsFailures_data() {
+        QTest::addColumn<QStringList>("serverOptions");
+        QTest::addColumn<QString>("finalStatus");
+        QTest::addColumn<QStringList>("namedInTooltip");
+        QTest::addColumn<int>("barValue");
+        QTest::newRow("every file arrived")
+            << QStringList{} << "Transfer complete" << QStringList{} << 3;
+        QTest::newRow("one refused")
+            << QStringList{"--refuse-name", "b.bin"} << "Transfer incomplete: 1 of 3 files failed"
+            << QStringList{"Failed files:", "b.bin"} << 2;
+        QTest::newRow("two confirmed yet cut short")
+            << QStringList{"--cut-name", "b.bin", "--cut-name", "c #1.bin"}
+            << "Transfer incomplete: 2 of 3 files failed"
+            << QStringList{"Failed files:", "b.bin", "sources/c #1.bin"} << 1;
+    }
+    void endOfRunTellsFailures() {
+        QFETCH(QStringList, serverOptions);
+        QFETCH(QString, finalStatus);
+        QFETCH(QStringList, namedInTooltip);
+        QFETCH(int, barValue);
+        std::vector<std::string> options;
+        for (const QString& option : serverOptions)
+            options.push_back(option.toStdString());
+        m_pServer = CFtpTestServer::StartScripted(m_pScratch->Path("other server"), options);
+        const std::string folder = m_pScratch->Path("gallery");
+        WriteTestFile(folder + "/a.bin", 3000, 1);
+        WriteTestFile(folder + "/b.bin", 3000, 2);
+        WriteTestFile(folder + "/sources/c #1.bin", 3000, 3);
+        WriteTestFile(m_pScratch->Path("private.txt"), 100, 4);
+        fs::create_symlink("../private.txt", folder + "/d-outside.txt");
+        CSkyferryDlg dlg;
+        dlg.OnInitDialog();
+        dlg.show();
+        Fill(dlg, folder, QString());
+        QTest::mouseClick(dlg.m_btnStart, Qt::LeftButton);
+        WaitForEnd(dlg);
+        QCOMPARE(Status(dlg), finalStatus);
+        const QString tooltip = dlg.findChild<QLabel*>("status")->toolTip();
+        QVERIFY2(tooltip.startsWith(finalStatus), qPrintable(tooltip));
+        for (const QString& name : namedInTooltip)
+            QVERIFY2(tooltip.contains(name), qPrintable(tooltip));
+        QVERIFY2(tooltip.contains("Links not followed:") && tooltip.contains("d-outside.txt"),
+                 qPrintable(tooltip));
+        QCOMPARE(dlg.m_wndProgress->maximum(), 3);
+        QCOMPARE(dlg.m_wndProgress->value(), barValue);
     }
 
     // Closing while a large file goes up ends the upload and waits for it.

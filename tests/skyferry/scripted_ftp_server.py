@@ -4,7 +4,7 @@
 
 Writes its port to --port-file once it listens. Every control connection and the commands
 that matter to the tests are appended to --log, one per line ("CONNECT", "PORT", "PASV",
-"STOR name", "DROP name").
+"STOR name", "DROP name", "STALL name", "MUTE name", "CUT name").
 """
 import argparse
 import os
@@ -43,13 +43,42 @@ class ZeroSink:
             out.write("%d %s\n" % (self.count, "zero" if self.zero else "data"))
 
 
+class CutFile:
+    """Stores only the first --cut-to bytes of an upload and drops the rest unseen."""
+
+    def __init__(self, real):
+        self.real = real
+        self.name = real.name
+        self.left = args.cut_to
+
+    @property
+    def closed(self):
+        return self.real.closed
+
+    def write(self, data):
+        if self.left > 0:
+            self.real.write(data[:self.left])
+            self.left -= min(self.left, len(data))
+        return len(data)
+
+    def close(self):
+        self.real.close()
+
+
 def make_dtp(base):
     class DroppingDTP(base):
         """Drops the data and the control connection once --drop-after bytes arrived."""
 
         def handle_read(self):
-            super().handle_read()
             name = os.path.basename(getattr(self.file_obj, "name", "") or "")
+            if name in args.stall_name:
+                # Takes nothing more: the client's data piles up until it gives up.
+                if not getattr(self, "stalled", False):
+                    self.stalled = True
+                    log("STALL " + name)
+                    self.modify_ioloop_events(0)
+                return
+            super().handle_read()
             if (args.drop_name and name == args.drop_name
                     and self.tot_bytes_received >= args.drop_after):
                 log("DROP " + name)
@@ -59,15 +88,30 @@ def make_dtp(base):
 
         handle_read_event = handle_read
 
+        def close(self):
+            name = os.path.basename(getattr(self.file_obj, "name", "") or "")
+            if name in args.mute_after and not self._closed:
+                # The data is all there; the 226 for it, and every reply after, never come.
+                log("MUTE " + name)
+                self.cmd_channel.muted = True
+            super().close()
+
     return DroppingDTP
 
 
 def make_handler(base):
     class Handler(base):
         dtp_handler = make_dtp(base.dtp_handler)
+        muted = False
 
         def on_connect(self):
             log("CONNECT")
+            self.muted = args.silent  # not even a greeting
+
+        def respond(self, *a, **kw):
+            if self.muted:
+                return
+            return super().respond(*a, **kw)
 
         def pre_process_command(self, line, cmd, arg):
             if cmd in ("PORT", "EPRT", "PASV", "EPSV"):
@@ -107,6 +151,9 @@ def make_handler(base):
         def run_as_current_user(self, function, *a, **kw):
             if function == self.fs.open and a and os.path.basename(a[0]) == args.sink_name:
                 return ZeroSink(a[0])
+            if function == self.fs.open and a and os.path.basename(a[0]) in args.cut_name:
+                log("CUT " + os.path.basename(a[0]))
+                return CutFile(super().run_as_current_user(function, *a, **kw))
             return super().run_as_current_user(function, *a, **kw)
 
     return Handler
@@ -128,6 +175,13 @@ def main():
     parser.add_argument("--drop-name", default="")
     parser.add_argument("--drop-after", type=int, default=1)
     parser.add_argument("--sink-name", default="")
+    # Hostile servers: stop reading a file's data connection; go quiet after a file's data;
+    # never greet; confirm a file with 226 yet store only --cut-to bytes of it.
+    parser.add_argument("--stall-name", action="append", default=[])
+    parser.add_argument("--mute-after", action="append", default=[])
+    parser.add_argument("--silent", action="store_true")
+    parser.add_argument("--cut-name", action="append", default=[])
+    parser.add_argument("--cut-to", type=int, default=100)
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()

@@ -5,13 +5,17 @@
 #include "skyferry/core/transfer.h"
 #include "skyferry/core/upload_list.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -32,6 +36,14 @@ class CRecordedEvents : public ITransferEvents {
 
     bool Showed(const std::string& text) const {
         return std::find(m_arrStatus.begin(), m_arrStatus.end(), text) != m_arrStatus.end();
+    }
+    // A status line holding every one of the parts.
+    bool ShowedWith(std::initializer_list<std::string> parts) const {
+        return std::any_of(m_arrStatus.begin(), m_arrStatus.end(), [&](const std::string& line) {
+            return std::all_of(parts.begin(), parts.end(), [&](const std::string& part) {
+                return line.find(part) != std::string::npos;
+            });
+        });
     }
 
     bool m_bAnswerYes = false;
@@ -88,13 +100,68 @@ std::vector<std::string> NoFiles(const std::string& folder) {
     return {};
 }
 
-// Files a test cannot read, whoever runs it: a FIFO and a dangling link.
+// A file a test cannot read, whoever runs it: a FIFO; and a dangling link, left out.
 std::vector<std::string> UnreadableBetween(const std::string& folder) {
     WriteTestFile(folder + "/a.bin", 2000, 1);
     ::mkfifo((folder + "/b-fifo").c_str(), 0600);
     fs::create_symlink(folder + "/nowhere", folder + "/c-dangling");
     WriteTestFile(folder + "/d.bin", 2000, 4);
     return {"a.bin", "d.bin"};
+}
+
+// Links to files inside the folder go up with their targets' bytes; the one to a file
+// outside does not.
+std::vector<std::string> LinksInAndOut(const std::string& folder) {
+    WriteTestFile(folder + "/a.bin", 2000, 1);
+    WriteTestFile(folder + "/sources/p.jpg", 3000, 2);
+    WriteTestFile(folder + "/../secret.txt", 500, 3);
+    fs::create_symlink("sources/p.jpg", folder + "/b-inside.jpg");
+    fs::create_symlink("../secret.txt", folder + "/c-outside.txt");
+    return {"a.bin", "b-inside.jpg", "sources/p.jpg"};
+}
+
+// A file larger than any socket buffer, without using the disk.
+void WriteSparseFile(const std::string& path, off_t size) {
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+}
+
+std::vector<std::string> StalledInside(const std::string& folder) {
+    WriteTestFile(folder + "/a.bin", 2000, 1);
+    WriteSparseFile(folder + "/stall.bin", off_t(1) << 30);
+    WriteTestFile(folder + "/z.bin", 2000, 3);
+    return {"a.bin"};
+}
+
+std::vector<std::string> QuietAfter(const std::string& folder) {
+    WriteTestFile(folder + "/a.bin", 2000, 1);
+    WriteTestFile(folder + "/quiet.bin", 2000, 2);
+    WriteTestFile(folder + "/z.bin", 2000, 3);
+    return {"a.bin", "quiet.bin"};
+}
+
+std::vector<std::string> CutBetween(const std::string& folder) {
+    WriteTestFile(folder + "/a.bin", 2000, 1);
+    WriteTestFile(folder + "/cut.bin", 70000, 2);
+    WriteTestFile(folder + "/z.bin", 2000, 3);
+    return {"a.bin", "z.bin"};
+}
+
+// Names a control connection cannot carry (the engine never makes them, other tools may).
+std::vector<std::string> LineBreaksBetween(const std::string& folder) {
+    WriteTestFile(folder + "/a.bin", 2000, 1);
+    WriteTestFile(folder + "/b\nDELE a.bin", 2000, 2);
+    WriteTestFile(folder + "/c\rname.bin", 2000, 3);
+    WriteTestFile(folder + "/z.bin", 2000, 4);
+    return {"a.bin", "z.bin"};
+}
+
+// Small limits, so that a server gone quiet ends the upload soon.
+void ShortLimits(CTransferRequest&, CFtpSessionSettings& settings) {
+    settings.m_nReplyTimeoutS = 2;
+    settings.m_nStallTimeoutS = 2;
 }
 
 std::vector<std::string> RefusedBetween(const std::string& folder) {
@@ -112,6 +179,7 @@ std::vector<std::string> DroppedInside(const std::string& folder) {
 }
 
 const std::string kFailed = "File 1 transfer error [";
+const std::string kStoppedResponding = "The server stopped responding: ";
 
 const std::vector<CTransferCase>& Cases() {
     static const std::vector<CTransferCase> cases = {
@@ -221,8 +289,8 @@ const std::vector<CTransferCase>& Cases() {
          "",
          false,
          false,
-         ETransferResult::kComplete,
-         g_strTransferComplete,
+         ETransferResult::kIncomplete,
+         IncompleteText(1, 3),
          1,
          0,
          {},
@@ -237,9 +305,110 @@ const std::vector<CTransferCase>& Cases() {
          "",
          false,
          false,
+         ETransferResult::kIncomplete,
+         IncompleteText(1, 3),
+         1,
+         0,
+         {},
+         [](const CFtpTestServer&, const CRecordedEvents& events) {
+             EXPECT_TRUE(events.ShowedWith({"Skipped link ", "c-dangling", "leads nowhere"}));
+             EXPECT_TRUE(events.ShowedWith({kFailed, "b-fifo", "Cannot read"}));
+         }},
+        {"links_followed_only_inside_the_folder",
+         EServer::kScripted,
+         {},
+         LinksInAndOut,
+         "",
+         false,
+         false,
          ETransferResult::kComplete,
          g_strTransferComplete,
-         2},
+         0,
+         0,
+         {},
+         [](const CFtpTestServer& server, const CRecordedEvents& events) {
+             EXPECT_TRUE(events.ShowedWith({"Skipped link ", "c-outside.txt", "outside"}));
+             EXPECT_EQ(server.CountLog("STOR c-outside.txt"), 0);
+         }},
+        {"data_connection_stalls",
+         EServer::kScripted,
+         {"--stall-name", "stall.bin"},
+         StalledInside,
+         "",
+         false,
+         false,
+         ETransferResult::kTerminated,
+         std::string(g_strTerminated) + "\nFile 1: " + kStoppedResponding,
+         1,
+         0,
+         ShortLimits,
+         [](const CFtpTestServer& server, const CRecordedEvents&) {
+             EXPECT_EQ(server.CountLog("STALL stall.bin"), 1);
+             EXPECT_EQ(server.CountLog("STOR z.bin"), 0) << "nothing after a lost connection";
+         }},
+        {"no_reply_after_the_data",
+         EServer::kScripted,
+         {"--mute-after", "quiet.bin"},
+         QuietAfter,
+         "",
+         false,
+         false,
+         ETransferResult::kTerminated,
+         std::string(g_strTerminated) + "\nFile 1: " + kStoppedResponding,
+         1,
+         0,
+         ShortLimits,
+         [](const CFtpTestServer& server, const CRecordedEvents&) {
+             EXPECT_EQ(server.CountLog("MUTE quiet.bin"), 1);
+             EXPECT_EQ(server.CountLog("STOR z.bin"), 0);
+         }},
+        {"no_greeting",
+         EServer::kScripted,
+         {"--silent"},
+         TwoFiles,
+         "",
+         false,
+         false,
+         ETransferResult::kTerminated,
+         std::string(g_strTerminated) + "\n" + kStoppedResponding,
+         0,
+         0,
+         ShortLimits},
+        {"store_cut_short_yet_confirmed",
+         EServer::kScripted,
+         {"--cut-name", "cut.bin", "--cut-to", "1000"},
+         CutBetween,
+         "",
+         false,
+         false,
+         ETransferResult::kIncomplete,
+         IncompleteText(1, 3),
+         1,
+         0,
+         {},
+         [](const CFtpTestServer& server, const CRecordedEvents& events) {
+             EXPECT_EQ(server.CountLog("CUT cut.bin"), 1);
+             EXPECT_TRUE(events.ShowedWith({kFailed, "cut.bin", "holds 1000 of its 70000 bytes"}));
+         }},
+        {"names_with_line_breaks_fail_alone",
+         EServer::kScripted,
+         {},
+         LineBreaksBetween,
+         "",
+         false,
+         false,
+         ETransferResult::kIncomplete,
+         IncompleteText(2, 4),
+         2,
+         0,
+         {},
+         [](const CFtpTestServer& server, const CRecordedEvents& events) {
+             EXPECT_TRUE(events.ShowedWith({kFailed, "line break"}));
+             EXPECT_TRUE(events.ShowedWith({"File 2 transfer error [", "line break"}));
+             EXPECT_EQ(server.CountLog("CONNECT"), 1);
+             for (const std::string& line : server.LogLines())
+                 EXPECT_FALSE(line.starts_with("STOR b") || line.starts_with("STOR c")) << line;
+         }},
         {"connection_dropped_inside_a_file",
          EServer::kScripted,
          {"--drop-name", "big.bin", "--drop-after", "1000000"},
@@ -376,9 +545,26 @@ TEST_P(TransferTable, Uploads) {
 
     CRecordedEvents events;
     events.m_bAnswerYes = row.m_bAnswerYes;
+    // Should an upload hang, this cancels it well after any limit: the row then fails on its
+    // final status instead of hanging the test.
     std::atomic<bool> cancel = false;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!ended.wait_for(lock, std::chrono::seconds(120), [&] { return done; }))
+            cancel = true;
+    });
     const CTransferOutcome outcome =
         Transfer(request, settings, events, [&] { return cancel.load(); });
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    ended.notify_one();
+    watchdog.join();
+    EXPECT_FALSE(cancel.load()) << "the upload hung until the watchdog cancelled it";
 
     EXPECT_EQ(outcome.m_eResult, row.m_eResult);
     EXPECT_EQ(outcome.m_nFailed, row.m_nFailed);
@@ -400,14 +586,23 @@ TEST_P(TransferTable, Uploads) {
 
     const std::string remote =
         server->Root() + (row.m_strSubfolder.empty() ? "" : "/" + row.m_strSubfolder);
-    if (row.m_eResult == ETransferResult::kComplete) {
+    EXPECT_EQ(outcome.m_arrFailedFiles.size(), static_cast<std::size_t>(row.m_nFailed));
+    if (row.m_eResult == ETransferResult::kComplete ||
+        row.m_eResult == ETransferResult::kIncomplete) {
         const int count = static_cast<int>(expected.size()) + row.m_nFailed;
         ASSERT_FALSE(events.m_arrProgress.empty());
         EXPECT_EQ(events.m_arrProgress.front(), std::make_pair(0, count));
-        EXPECT_EQ(events.m_arrProgress.back(), std::make_pair(count, count));
+        EXPECT_EQ(events.m_arrProgress.back(), std::make_pair(count - row.m_nFailed, count))
+            << "at the end, the bar shows the files that arrived";
         EXPECT_EQ(outcome.m_nFiles, count);
+        // A failed file may leave part of itself on the server.
+        const std::vector<std::string>& failed = outcome.m_arrFailedFiles;
+        const std::string leftover = "unexpected: ";
         for (const std::string& difference : CompareUpload(folder, expected, remote))
-            ADD_FAILURE() << difference;
+            if (!difference.starts_with(leftover) ||
+                std::find(failed.begin(), failed.end(), difference.substr(leftover.size())) ==
+                    failed.end())
+                ADD_FAILURE() << difference;
     } else if (row.m_eResult != ETransferResult::kTerminated || row.m_nFailed == 0) {
         EXPECT_FALSE(fs::exists(remote) && !fs::is_empty(remote)) << "nothing uploaded";
     }

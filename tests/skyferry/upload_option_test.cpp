@@ -40,6 +40,9 @@ TEST(UploadOption, Addresses) {
         {"http://anna@host/www", false, "", "", ""},
         {"ftp://anna@/www", false, "", "", ""},
         {"ftp://anna@host/%zz", false, "", "", ""},
+        // A line break would end the command early and smuggle in one of its own.
+        {"ftp://anna@host/www%0D%0ADELE%20index.htm", false, "", "", ""},
+        {"ftp://an%0Ana@host/www", false, "", "", ""},
     };
     for (const CUrlCase& row : cases) {
         CUploadTarget target;
@@ -102,6 +105,8 @@ struct CRunCase {
 
 class UploadRun : public testing::TestWithParam<CRunCase> {};
 
+constexpr char kIncomplete[] = "upload: Transfer incomplete: 1 of 3 files failed\n";
+
 TEST_P(UploadRun, ExitStatus) {
     const CRunCase& row = GetParam();
     CScratchFolder scratch;
@@ -147,13 +152,37 @@ TEST_P(UploadRun, ExitStatus) {
 INSTANTIATE_TEST_SUITE_P(
     Skyferry, UploadRun,
     testing::Values(
-        CRunCase{"password_from_environment", "secret", nullptr, false, 1, "Transfer complete"},
-        CRunCase{"password_from_netrc", nullptr, "secret", false, 1, "Transfer complete"},
-        CRunCase{"environment_before_netrc", "secret", "wrong", false, 1, "Transfer complete"},
+        CRunCase{"password_from_environment", "secret", nullptr, false, 1, kIncomplete},
+        CRunCase{"password_from_netrc", nullptr, "secret", false, 1, kIncomplete},
+        CRunCase{"environment_before_netrc", "secret", "wrong", false, 1, kIncomplete},
         CRunCase{"wrong_password", "wrong", nullptr, false, 3, "Terminate of connection ..."},
         CRunCase{"no_password_at_all", nullptr, nullptr, false, 3, "Terminate of connection ..."},
         CRunCase{"closed_port", "secret", nullptr, true, 3, "Terminate of connection ..."}),
     [](const testing::TestParamInfo<CRunCase>& info) { return std::string(info.param.m_szName); });
+
+// A link out of the folder is named and left home; the run is still a success.
+TEST(UploadRun, LinksOutOfTheFolderStayHome) {
+    CScratchFolder scratch;
+    const std::string folder = scratch.Path("dest");
+    WriteTestFile(folder + "/default.htm", 500, 1);
+    WriteTestFile(scratch.Path("private.txt"), 50, 2);
+    fs::create_symlink("../private.txt", folder + "/private.txt");
+    auto server = CFtpTestServer::StartScripted(scratch.Path(), {});
+    CEnvironment passwordVar("GALVISTA_FTP_PASSWORD", "secret");
+    CUploadTarget target;
+    std::string error;
+    ASSERT_TRUE(ParseUploadUrl(
+        "ftp://alice@127.0.0.1:" + std::to_string(server->Port()) + "/gallery", target, error));
+    std::ostringstream err;
+    CStopRequest stop;
+    EXPECT_EQ(RunUpload(target, folder, err, stop), 0) << err.str();
+    EXPECT_NE(err.str().find("upload: Skipped link " + folder +
+                             "/private.txt: it points outside the folder\n"),
+              std::string::npos)
+        << err.str();
+    EXPECT_TRUE(err.str().ends_with("upload: Transfer complete\n")) << err.str();
+    EXPECT_TRUE(CompareUpload(folder, {"default.htm"}, server->Root() + "/gallery").empty());
+}
 
 // A stop during the upload ends it as a stop (the program then exits with 128 plus the signal),
 // not as a failed connection, here while the server has not said a word.
