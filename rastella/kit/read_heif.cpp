@@ -17,7 +17,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -620,6 +622,16 @@ CHandle ChooseThumbnail(const heif_image_handle* primary, const CHeifFacts& main
     return best;
 }
 
+// A HEIF decode holds tens of megabytes of planes for a moment, on each thread. By default the
+// allocator keeps such blocks once freed, so two threads' decodes add up to far more than is
+// ever in use at once; from the first HEIF decode on, blocks this large are given back when
+// freed. Left alone until then: small blocks are cheaper kept, and JPEG work does not need it.
+void ReturnLargeBlocksAtOnce() {
+    constexpr int kLargeBlockBytes = 256 << 10;
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes); });
+}
+
 class CHeifReader : public ICodecReader {
   public:
     explicit CHeifReader(std::string path) : m_strPath(std::move(path)) {}
@@ -648,6 +660,7 @@ class CHeifReader : public ICodecReader {
     std::unique_ptr<CDibSection> Decode(int page, int minWidth, int minHeight) override {
         if (page != 0)
             return nullptr;
+        ReturnLargeBlocksAtOnce();
         CHeifFile file;
         if (!file.Open(m_strPath))
             return nullptr;
