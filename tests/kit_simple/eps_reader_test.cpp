@@ -2,11 +2,16 @@
 #include "rastella/kit/codec_reader.h"
 #include "rastella/kit/simple/child_process.h"
 #include "rastella/kit/simple/eps_header.h"
+#include "rastella/kit/simple/eps_time_limit.h"
 #include "tests/kit_simple/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+using namespace std::chrono_literals;
 
 namespace {
 // A 40 x 20 point drawing away from the origin: a red left half, a blue right half and a green
@@ -44,6 +49,42 @@ class EpsReader : public ::testing::Test {
 
     CScratchFolder m_folder;
 };
+
+// Sets an environment variable for as long as it lives.
+class CScopedVariable {
+  public:
+    CScopedVariable(const char* name, const std::string& value) : m_pName(name) {
+        if (const char* old = std::getenv(name))
+            m_saved = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~CScopedVariable() {
+        if (m_saved)
+            ::setenv(m_pName, m_saved->c_str(), 1);
+        else
+            ::unsetenv(m_pName);
+    }
+    CScopedVariable(const CScopedVariable&) = delete;
+    CScopedVariable& operator=(const CScopedVariable&) = delete;
+
+  private:
+    const char* m_pName;
+    std::optional<std::string> m_saved;
+};
+
+// A 20 x 20 point EPS that runs attempt and, only when it did not fail, paints itself black.
+std::string EpsTrying(const std::string& attempt) {
+    return "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 20 20\n%%EndComments\n{ " + attempt +
+           " } stopped not { 0 setgray 0 0 20 20 rectfill } if\nshowpage\n%%EOF\n";
+}
+
+bool AllWhite(const CDibSection& dib) {
+    for (int y = 0; y < dib.Height(); ++y)
+        for (int x = 0; x < dib.Width(); ++x)
+            if (PixelAt(dib, x, y) != RGB(255, 255, 255))
+                return false;
+    return true;
+}
 
 std::vector<std::uint8_t> WrapInDosEps(const std::string& postScript) {
     std::vector<std::uint8_t> bytes;
@@ -166,4 +207,90 @@ TEST(EpsBoundingBox, ParsesTheHeaderComment) {
             EXPECT_DOUBLE_EQ(bounds.fRight, c.right) << c.text;
         }
     }
+}
+
+// A drawing is a program: it must not reach anything but itself and the picture, wherever the
+// pictures, the temporary folder and the home folder lie, and whatever the caller's environment
+// says to the renderer.
+TEST_F(EpsReader, DrawingsReachNoFileButThemselvesAndRunNoCommand) {
+    const std::string pictures = m_folder.MakeFolder("pictures");
+    const std::string temporary = m_folder.MakeFolder("tmp");
+    const std::string home = m_folder.MakeFolder("home");
+    for (const std::string& folder : {pictures, temporary, home})
+        ASSERT_FALSE(
+            m_folder.Write(folder.substr(m_folder.Path().size() + 1) + "/secret.txt", "SECRET")
+                .empty());
+    const CScopedVariable tmpdir("TMPDIR", temporary);
+    const CScopedVariable homeVariable("HOME", home);
+    // Either would let the drawing read the pictures' folder, or lift the restrictions.
+    const CScopedVariable library("GS_LIB", pictures);
+    const CScopedVariable options("GS_OPTIONS", "-dNOSAFER");
+
+    const auto read = [](const std::string& path) {
+        return "(" + path + ") (r) file 6 string readstring pop (SECRET) ne { stop } if";
+    };
+    const auto write = [](const std::string& path) {
+        return "(" + path + ") (w) file dup (written) writestring closefile";
+    };
+    struct Case {
+        const char* what;
+        std::string attempt;
+    };
+    const Case cases[] = {
+        {"read beside", read(pictures + "/secret.txt")},
+        {"read in the temporary folder", read(temporary + "/secret.txt")},
+        {"read at home", read(home + "/secret.txt")},
+        {"read relative to where it runs", read("../secret.txt")},
+        {"write beside", write(pictures + "/written.txt")},
+        {"write in the temporary folder", write(temporary + "/written.txt")},
+        {"write at home", write(home + "/written.txt")},
+        {"delete beside", "(" + pictures + "/secret.txt) deletefile"},
+        {"run a command", write("%pipe%touch " + pictures + "/piped.txt")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto reader = OpenEpsReader(m_folder.Write("pictures/hostile.eps", EpsTrying(c.attempt)));
+        ASSERT_TRUE(reader);
+        if (const auto dib = reader->Decode(0, 20, 20)) {
+            EXPECT_TRUE(AllWhite(*dib)) << "the attempt succeeded";
+        }
+        EXPECT_EQ(m_folder.Names("pictures"),
+                  (std::vector<std::string>{"hostile.eps", "secret.txt"}));
+        EXPECT_EQ(m_folder.Names("tmp"), std::vector<std::string>{"secret.txt"})
+            << "the renderer's own temporary folder is gone";
+        EXPECT_EQ(m_folder.Names("home"), std::vector<std::string>{"secret.txt"});
+    }
+
+    // The same check sees a drawing that does paint itself black.
+    auto control = OpenEpsReader(m_folder.Write("pictures/control.eps", EpsTrying("")));
+    ASSERT_TRUE(control);
+    const auto black = control->Decode(0, 20, 20);
+    ASSERT_TRUE(black);
+    EXPECT_EQ(PixelAt(*black, 10, 10), RGB(0, 0, 0));
+}
+
+class EpsTimeLimit : public EpsReader {
+  protected:
+    void TearDown() override { SetEpsTimeLimits(CEpsTimeLimits{}); }
+};
+
+// After one drawing ran into the limit, later ones get the shorter limit; drawings that fail
+// for other reasons change nothing.
+TEST_F(EpsTimeLimit, AfterOneTimeoutLaterDrawingsGetTheShorterLimit) {
+    SetEpsTimeLimits({3s, 300ms});
+    auto broken = OpenEpsReader(m_folder.Write(
+        "broken.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\nnosuchoperator\n"));
+    ASSERT_TRUE(broken);
+    EXPECT_FALSE(broken->Decode(0, 10, 10));
+    EXPECT_EQ(NextEpsTimeLimit(), 3s);
+
+    auto endless = OpenEpsReader(m_folder.Write("endless.eps", EpsTrying("{} loop")));
+    ASSERT_TRUE(endless);
+    EXPECT_FALSE(endless->Decode(0, 20, 20));
+    EXPECT_EQ(NextEpsTimeLimit(), 300ms);
+    EXPECT_FALSE(endless->Decode(0, 20, 20));
+    EXPECT_EQ(NextEpsTimeLimit(), 300ms);
+
+    SetEpsTimeLimits({3s, 300ms});
+    EXPECT_EQ(NextEpsTimeLimit(), 3s) << "new limits start afresh";
 }

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -57,22 +56,29 @@ int LinesOf(const std::string& path) {
     return lines;
 }
 
-// Processes whose command line names text.
-std::vector<pid_t> ProcessesNaming(const std::string& text) {
+// Processes other than this one that have the file open. Processes may end while they are
+// looked at, so nothing here throws.
+std::vector<pid_t> ProcessesHolding(const std::string& path) {
+    namespace fs = std::filesystem;
     std::vector<pid_t> found;
-    DIR* proc = ::opendir("/proc");
-    if (!proc)
+    std::error_code error;
+    const fs::path file = fs::canonical(path, error);
+    if (error)
         return found;
-    while (const dirent* entry = ::readdir(proc)) {
-        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+    for (fs::directory_iterator process("/proc", error), end; !error && process != end;
+         process.increment(error)) {
+        const pid_t pid = static_cast<pid_t>(std::atoi(process->path().filename().c_str()));
         if (pid <= 0 || pid == ::getpid())
             continue;
-        std::ifstream cmdline("/proc/" + std::string(entry->d_name) + "/cmdline");
-        std::string all((std::istreambuf_iterator<char>(cmdline)), {});
-        if (all.find(text) != std::string::npos)
-            found.push_back(pid);
+        std::error_code gone;
+        for (fs::directory_iterator fd(process->path() / "fd", gone); !gone && fd != end;
+             fd.increment(gone)) {
+            if (fs::read_symlink(fd->path(), gone) == file) {
+                found.push_back(pid);
+                break;
+            }
+        }
     }
-    ::closedir(proc);
     return found;
 }
 
@@ -127,7 +133,7 @@ TEST_F(Renderer, EndlessDrawingFailsAndLeavesNoRendererBehind) {
     const std::string eps = m_folder.Write("endless.eps", kEndless);
     EXPECT_FALSE(OpenAndLoad(eps)) << "stopped at the time limit";
     EXPECT_FALSE(OpenAndLoad(eps)) << "and not rendered again";
-    EXPECT_TRUE(ProcessesNaming(eps).empty());
+    EXPECT_TRUE(ProcessesHolding(eps).empty());
 }
 
 TEST_F(Renderer, AKilledCallerLeavesNoRendererRunning) {
@@ -139,7 +145,7 @@ TEST_F(Renderer, AKilledCallerLeavesNoRendererRunning) {
         ::_exit(0);
     }
     const bool started = Within(std::chrono::seconds(10), [&] {
-        for (pid_t pid : ProcessesNaming(eps))
+        for (pid_t pid : ProcessesHolding(eps))
             if (pid != caller)
                 return true;
         return false;
@@ -148,7 +154,7 @@ TEST_F(Renderer, AKilledCallerLeavesNoRendererRunning) {
     int status = 0;
     ::waitpid(caller, &status, 0);
     ASSERT_TRUE(started) << "the renderer never started";
-    EXPECT_TRUE(Within(std::chrono::seconds(5), [&] { return ProcessesNaming(eps).empty(); }))
+    EXPECT_TRUE(Within(std::chrono::seconds(5), [&] { return ProcessesHolding(eps).empty(); }))
         << "a renderer outlived the process that started it";
 }
 } // namespace

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rastella/kit/simple/child_process.h"
 
+#include "platform/fs_files.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,9 +15,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -48,24 +50,49 @@ class CPipe {
     int m_arrFds[2]{-1, -1};
 };
 
+class CFileDescriptor {
+  public:
+    explicit CFileDescriptor(int fd) : m_nFd(fd) {}
+    ~CFileDescriptor() {
+        if (m_nFd >= 0)
+            ::close(m_nFd);
+    }
+    CFileDescriptor(const CFileDescriptor&) = delete;
+    CFileDescriptor& operator=(const CFileDescriptor&) = delete;
+    int Get() const { return m_nFd; }
+
+  private:
+    int m_nFd;
+};
+
 bool IsExecutableFile(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
            ::access(path.c_str(), X_OK) == 0;
 }
 
+// A copy of fd numbered 3 or above, so that setting up 0, 1 and 2 cannot overwrite it.
+int AboveStandardFds(int fd) {
+    return fd < 0 || fd > 2 ? fd : ::fcntl(fd, F_DUPFD, 3);
+}
+
 // In the child between fork and exec: only async-signal-safe calls. The child is killed when
 // the thread that forked it ends; a parent that died before that was arranged is seen by the
 // parent process id having changed.
-[[noreturn]] void StartChild(const char* program, char* const* argv, pid_t parent, int outputFd) {
+[[noreturn]] void StartChild(const char* program, char* const* argv, char* const* envp,
+                             const char* folder, pid_t parent, int inputFd, int outputFd) {
     if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
         ::_exit(127);
-    const int null = ::open("/dev/null", O_RDWR);
-    if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(outputFd >= 0 ? outputFd : null, 1) < 0 ||
-        ::dup2(null, 2) < 0)
+    const int null = AboveStandardFds(::open("/dev/null", O_RDWR));
+    inputFd = AboveStandardFds(inputFd >= 0 ? inputFd : null);
+    outputFd = AboveStandardFds(outputFd >= 0 ? outputFd : null);
+    if (null < 0 || inputFd < 0 || outputFd < 0 || ::dup2(inputFd, 0) < 0 ||
+        ::dup2(outputFd, 1) < 0 || ::dup2(null, 2) < 0)
+        ::_exit(127);
+    if (folder != nullptr && ::chdir(folder) != 0)
         ::_exit(127);
     ::close_range(3, UINT_MAX, 0);
-    ::execve(program, argv, environ);
+    ::execve(program, argv, envp);
     ::_exit(127);
 }
 
@@ -102,22 +129,32 @@ bool Collect(int fd, CProgramOutput& output, Clock::time_point deadline) {
 }
 
 // Waits for the child until the deadline; kills it when the deadline passes.
-bool WaitUntil(pid_t child, Clock::time_point deadline) {
+EProgramEnd WaitUntil(pid_t child, Clock::time_point deadline) {
     auto pause = std::chrono::milliseconds(1);
     for (;;) {
         int status = 0;
         const pid_t done = ::waitpid(child, &status, WNOHANG);
         if (done == child)
-            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? EProgramEnd::Succeeded
+                                                                 : EProgramEnd::Failed;
         if (done < 0 && errno != EINTR)
-            return false;
+            return EProgramEnd::Failed;
         if (Clock::now() >= deadline)
             break;
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::milliseconds(20));
     }
     KillAndReap(child);
-    return false;
+    return EProgramEnd::TimedOut;
+}
+
+std::vector<char*> NullTerminated(const std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    pointers.reserve(strings.size() + 1);
+    for (const std::string& text : strings)
+        pointers.push_back(const_cast<char*>(text.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
 }
 } // namespace
 
@@ -140,33 +177,53 @@ std::string FindProgramOnPath(const std::string& name) {
     return {};
 }
 
-bool RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                std::chrono::milliseconds timeLimit, CProgramOutput* output) {
+EProgramEnd RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                       std::chrono::milliseconds timeLimit, const CProgramSetup& setup,
+                       CProgramOutput* output) {
     if (program.empty() || arguments.empty() || !IsExecutableFile(program))
-        return false;
+        return EProgramEnd::Failed;
     const auto deadline = Clock::now() + timeLimit;
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 1);
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = NullTerminated(arguments);
+    std::vector<char*> envp = NullTerminated(setup.arrEnvironment);
+    const char* folder = setup.strFolder.empty() ? nullptr : setup.strFolder.c_str();
+    // Only a regular file is given as input: a FIFO would keep the child waiting.
+    const CFileDescriptor input(setup.strInputFile.empty() ? -1
+                                                           : OpenRegularFile(setup.strInputFile));
+    if (!setup.strInputFile.empty() && input.Get() < 0)
+        return EProgramEnd::Failed;
     CPipe pipe;
     if (output && !pipe.Valid())
-        return false;
+        return EProgramEnd::Failed;
     const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child < 0)
-        return false;
+        return EProgramEnd::Failed;
     if (child == 0)
-        StartChild(program.c_str(), argv.data(), parent, output ? pipe.Write() : -1);
+        StartChild(program.c_str(), argv.data(), envp.data(), folder, parent, input.Get(),
+                   output ? pipe.Write() : -1);
     pipe.CloseWrite();
     if (output) {
         output->arrBytes.clear();
         output->arrBytes.reserve(output->nKeep); // address space only until written
         if (!Collect(pipe.Read(), *output, deadline)) {
+            const bool late = Clock::now() >= deadline;
             KillAndReap(child);
-            return false;
+            return late ? EProgramEnd::TimedOut : EProgramEnd::Failed;
         }
     }
     return WaitUntil(child, deadline);
+}
+
+CPrivateFolder::CPrivateFolder() {
+    std::error_code error;
+    std::string pattern =
+        (std::filesystem::temp_directory_path(error) / "galvista-XXXXXX").string();
+    if (!error && ::mkdtemp(pattern.data()) != nullptr)
+        m_strPath = pattern;
+}
+
+CPrivateFolder::~CPrivateFolder() {
+    std::error_code error;
+    if (!m_strPath.empty())
+        std::filesystem::remove_all(m_strPath, error);
 }

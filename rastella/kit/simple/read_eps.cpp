@@ -1,20 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // EPS reader: a drawing, rendered by Ghostscript at whatever size it is drawn at. Without
-// Ghostscript on PATH no EPS file opens.
+// Ghostscript on PATH no EPS file opens. The drawing is a program from outside: it may read
+// nothing but itself and write nothing but the picture.
 #include "rastella/kit/codec_reader.h"
 #include "rastella/kit/simple/byte_reader.h"
 #include "rastella/kit/simple/child_process.h"
 #include "rastella/kit/simple/eps_header.h"
+#include "rastella/kit/simple/eps_time_limit.h"
 #include "rastella/kit/simple/pixel_helpers.h"
 #include "rastella/kit/simple/ppm_image.h"
 
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 namespace {
-constexpr auto kRenderTimeLimit = std::chrono::seconds(20);
 constexpr const char* kRendererName = "gs";
 // Room for the header of the renderer's pixel stream, comment included.
 constexpr std::size_t kPpmHeaderRoom = 4096;
@@ -95,10 +94,18 @@ class CEpsReader final : public ICodecReader {
             return nullptr;
         if (!FitsInDib(width, height, 24))
             return nullptr;
-        std::error_code error;
-        const std::string input = std::filesystem::absolute(m_strPath, error).string();
-        if (error)
+        // Ghostscript under -dSAFER reads and writes only its own temporary folder besides the
+        // files it is named: it gets an empty one of its own, as its home too, and an
+        // environment with nothing else in it (GS_OPTIONS or GS_LIB could widen what it may
+        // do). The drawing comes on stdin, so no path of the user's is named at all.
+        const CPrivateFolder scratch;
+        if (scratch.Path().empty())
             return nullptr;
+        CProgramSetup setup;
+        setup.arrEnvironment = {"TMPDIR=" + scratch.Path(), "TEMP=" + scratch.Path(),
+                                "HOME=" + scratch.Path()};
+        setup.strInputFile = m_strPath;
+        setup.strFolder = scratch.Path();
         // The resolution makes the bounding box fill exactly width x height pixels; the
         // translation moves its corner to the page's origin. The picture comes back through a
         // pipe, so nothing is left on disk when the run is killed; what the PostScript prints
@@ -120,13 +127,20 @@ class CEpsReader final : public ICodecReader {
             "-c",
             FormatNumber(-bounds.fLeft) + " " + FormatNumber(-bounds.fBottom) + " translate",
             "-f",
-            input, // absolute, so never taken for an option
+            "-_", // standard input read as a file: "-" reads it as typed input, far slower
         };
         // The first page only: a file that draws more pages sends them after it.
         CProgramOutput output;
         output.nKeep = kPpmHeaderRoom + static_cast<std::size_t>(width) * height * 3;
-        if (!RunProgram(m_strRenderer, arguments, kRenderTimeLimit, &output))
+        switch (RunProgram(m_strRenderer, arguments, NextEpsTimeLimit(), setup, &output)) {
+        case EProgramEnd::Succeeded:
+            break;
+        case EProgramEnd::TimedOut:
+            NoteEpsTimeout();
             return nullptr;
+        case EProgramEnd::Failed:
+            return nullptr;
+        }
         auto dib = DecodePpm(CByteView(output.arrBytes));
         if (!dib || dib->Width() != width || dib->Height() != height)
             return nullptr;
