@@ -10,8 +10,8 @@
 // Prints the best wall-clock and the best CPU milliseconds of REPEATS runs (CPU time is the
 // steadier figure on a shared machine), and the process's peak memory above what it held before
 // the first run, in MiB.
-#include "platform/gdi_device_context.h"
-#include "platform/gdi_resample.h"
+#include "platform/drawing/gdi_device_context.h"
+#include "platform/drawing/gdi_resample.h"
 #include "rastella/kit/kit.h"
 #include "rastella/kit/kit_image.h"
 

@@ -4,7 +4,7 @@
 #include "cli/publisher.h"
 #include "cli/stop_signals.h"
 #include "cli/upload_option.h"
-#include "platform/fs_paths.h"
+#include "platform/files/fs_paths.h"
 #include "platform/version_option.h"
 
 #include <iostream>

@@ -3,7 +3,7 @@
 // The command line of galvista-publish: parsing and checking of the option syntax. What
 // the options name (folders, styles, files) is checked when the publication is set up.
 
-#include "platform/win_types.h"
+#include "platform/drawing/win_types.h"
 
 #include <string>
 #include <vector>

@@ -6,7 +6,7 @@
 #include "engine/comments_file.h"
 #include "engine/names_cleaning.h"
 #include "engine/style_folders.h"
-#include "platform/fs_paths.h"
+#include "platform/files/fs_paths.h"
 
 #include <climits>
 #include <filesystem>

@@ -3,7 +3,7 @@
 
 #include "engine/style_folders.h"
 #include "engine/text_case.h"
-#include "platform/fs_paths.h"
+#include "platform/files/fs_paths.h"
 
 #include <filesystem>
 

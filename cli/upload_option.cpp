@@ -4,11 +4,11 @@
 #include "cli/publisher.h"
 
 #include "engine/url_encode.h"
-#include "platform/fs_files.h"
-#include "skyferry/core/ftp_address.h"
-#include "skyferry/core/ftp_session.h"
-#include "skyferry/core/transfer.h"
-#include "skyferry/core/wipe.h"
+#include "ftp/ftp_address.h"
+#include "ftp/ftp_session.h"
+#include "ftp/transfer.h"
+#include "ftp/wipe.h"
+#include "platform/files/fs_files.h"
 
 #include <cstdlib>
 #include <sstream>

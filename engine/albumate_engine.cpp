@@ -4,9 +4,9 @@
 #include "engine/conversion_plan.h"
 #include "engine/style_folders.h"
 #include "engine/text_case.h"
-#include "platform/fs_files.h"
-#include "platform/fs_listing.h"
-#include "platform/fs_paths.h"
+#include "platform/files/fs_files.h"
+#include "platform/files/fs_listing.h"
+#include "platform/files/fs_paths.h"
 
 #include <array>
 #include <new>

@@ -16,7 +16,7 @@
 #include "engine/page_text.h"
 #include "engine/stop_request.h"
 #include "engine/style_words.h"
-#include "platform/win_types.h"
+#include "platform/drawing/win_types.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // them during the run. Values that come from the user's profile start empty here; whoever
 // reads the profile (the wizard, or the command line from its options) fills them in.
 
-#include "platform/win_types.h"
+#include "platform/drawing/win_types.h"
 
 #include <string>
 

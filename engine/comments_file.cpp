@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/comments_file.h"
 
-#include "platform/fs_files.h"
+#include "platform/files/fs_files.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,9 +2,9 @@
 #include "engine/conversion_pipeline.h"
 
 #include "engine/camera_data.h"
-#include "platform/fs_files.h"
-#include "platform/fs_paths.h"
-#include "platform/thread_budget.h"
+#include "platform/drawing/thread_budget.h"
+#include "platform/files/fs_files.h"
+#include "platform/files/fs_paths.h"
 #include "rastella/core/color_depth.h"
 #include "rastella/core/image_basics.h"
 #include "rastella/core/save_image.h"

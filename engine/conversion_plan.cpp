@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/conversion_plan.h"
 
-#include "platform/fs_paths.h"
+#include "platform/files/fs_paths.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // over it, never one that was replaced since, and never what a link points to. Safe to use
 // from several threads at once.
 
-#include "platform/fs_paths.h"
+#include "platform/files/fs_paths.h"
 
 #include <ctime>
 #include <map>

@@ -5,7 +5,7 @@
 
 #include "engine/layout_common.h"
 #include "engine/url_encode.h"
-#include "platform/fs_paths.h"
+#include "platform/files/fs_paths.h"
 
 #include <cctype>
 

@@ -4,7 +4,7 @@
 
 #include "engine/layout_common.h"
 #include "engine/url_encode.h"
-#include "platform/fs_paths.h"
+#include "platform/files/fs_paths.h"
 
 void CAlbumateEngine::GenerateMainPage(CPageText& text) {
     ReplaceFirst(text, "LINKTOFIRSTPAGE", PagesFolderLink("indexpage", 1));

@@ -4,7 +4,7 @@
 #include "engine/albumate_engine.h"
 
 #include "engine/layout_common.h"
-#include "platform/fs_paths.h"
+#include "platform/files/fs_paths.h"
 
 namespace {
 

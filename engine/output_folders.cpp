@@ -2,8 +2,8 @@
 // Output folders and names: a publication never overwrites an earlier one.
 #include "engine/albumate_engine.h"
 
-#include "platform/fs_files.h"
-#include "platform/fs_paths.h"
+#include "platform/files/fs_files.h"
+#include "platform/files/fs_paths.h"
 
 namespace {
 

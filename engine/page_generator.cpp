@@ -7,9 +7,9 @@
 #include "engine/program_info.h"
 #include "engine/style_folders.h"
 #include "engine/url_encode.h"
-#include "platform/fs_files.h"
-#include "platform/fs_listing.h"
-#include "platform/fs_paths.h"
+#include "platform/files/fs_files.h"
+#include "platform/files/fs_listing.h"
+#include "platform/files/fs_paths.h"
 
 #include <cstdio>
 

@@ -2,8 +2,8 @@
 #include "engine/style_folders.h"
 
 #include "engine/text_case.h"
-#include "platform/fs_listing.h"
-#include "platform/fs_paths.h"
+#include "platform/files/fs_listing.h"
+#include "platform/files/fs_paths.h"
 
 #include <climits>
 #include <cstdlib>

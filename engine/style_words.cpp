@@ -3,8 +3,8 @@
 
 #include "engine/layout_tags.h"
 #include "engine/style_folders.h"
-#include "platform/fs_files.h"
-#include "platform/fs_listing.h"
+#include "platform/files/fs_files.h"
+#include "platform/files/fs_listing.h"
 
 namespace {
 

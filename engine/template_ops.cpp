@@ -2,8 +2,8 @@
 // The text operations the templates are filled with, and writing a page.
 #include "engine/albumate_engine.h"
 
-#include "platform/fs_files.h"
-#include "platform/fs_paths.h"
+#include "platform/files/fs_files.h"
+#include "platform/files/fs_paths.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Opens whatever bytes the fuzzer makes as an image file, describes it, pages through it, draws
 // every page small and copies its pixels, as the programs would.
-#include "platform/gdi_device_context.h"
-#include "platform/gdi_objects.h"
+#include "platform/drawing/gdi_device_context.h"
+#include "platform/drawing/gdi_objects.h"
 #include "rastella/kit/kit.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 #include "gapmender/gapmender_app.h"
 
 #include "gapmender/gapmender_dlg.h"
-#include "wizard/pages/maker_credits.h"
+#include "gui/desktop/maker.h"
 
 int CGapmenderApp::InitInstance() {
     CGapmenderDlg dlg;

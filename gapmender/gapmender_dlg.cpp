@@ -4,9 +4,9 @@
 #include "gapmender/gapmender_app.h"
 #include "gapmender/gapmender_profile.h"
 #include "gapmender/space_cleaner.h"
-#include "platform/fs_paths.h"
-#include "wizard/framework/about_box.h"
-#include "wizard/framework/common_dialogs.h"
+#include "gui/desktop/about_box.h"
+#include "gui/desktop/common_dialogs.h"
+#include "platform/files/fs_paths.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gapmender/space_cleaner.h"
 
-#include "platform/fs_listing.h"
-#include "platform/fs_paths.h"
-#include "platform/fs_rename.h"
+#include "platform/files/fs_listing.h"
+#include "platform/files/fs_paths.h"
+#include "platform/files/fs_rename.h"
 
 std::vector<std::string> SplitExtensions(std::string_view text) {
     std::vector<std::string> items;

@@ -3,7 +3,7 @@
 // image's palette realised in a device context.
 #include "rastella/rastella.h"
 
-#include "platform/gdi_device_context.h"
+#include "platform/drawing/gdi_device_context.h"
 #include "rastella/core/image_basics.h"
 #include "rastella/kit/kit.h"
 

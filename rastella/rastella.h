@@ -5,7 +5,7 @@
 #ifndef GALVISTA_RASTELLA_H
 #define GALVISTA_RASTELLA_H
 
-#include "platform/win_types.h"
+#include "platform/drawing/win_types.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -33,8 +33,10 @@ RASTELLA_API HPALETTE GetPalette(HIMAGE image);
 RASTELLA_API int SetPalette(HIMAGE image, HDC dc);
 RASTELLA_API HBITMAP GetDib(HIMAGE image);
 RASTELLA_API HBITMAP GetHBitmap(HIMAGE image);
-RASTELLA_API int DrawImage(HIMAGE image, HDC dc, int x, int y, int width, int height, int stretchMode);
-RASTELLA_API int DrawImageEx(HIMAGE image, HDC dc, int x, int y, int width, int height, int stretchMode);
+RASTELLA_API int DrawImage(HIMAGE image, HDC dc, int x, int y, int width, int height,
+                           int stretchMode);
+RASTELLA_API int DrawImageEx(HIMAGE image, HDC dc, int x, int y, int width, int height,
+                             int stretchMode);
 RASTELLA_API void DeleteImage(HIMAGE image);
 RASTELLA_API void DeleteImagePointer(HIMAGE* image);
 RASTELLA_API int LoadImageIntoMemory(HIMAGE* image);
@@ -47,11 +49,13 @@ RASTELLA_API int Empty(void);
 
 /* Transforms and thumbnails */
 RASTELLA_API HBITMAP CreateEmptyDIBSection(int width, int height, COLORREF background);
-RASTELLA_API HIMAGE Clone(HIMAGE image, int width, int height, int stretchMode, COLORREF background);
+RASTELLA_API HIMAGE Clone(HIMAGE image, int width, int height, int stretchMode,
+                          COLORREF background);
 RASTELLA_API int StretchImage(HIMAGE* image, int width, int height, int ignored, int stretchMode,
                               COLORREF background);
 RASTELLA_API HIMAGE Rasterize(HIMAGE image, int maxWidth, int maxHeight, COLORREF background);
-RASTELLA_API HIMAGE InitImageRast(const char* path, int maxWidth, int maxHeight, COLORREF background);
+RASTELLA_API HIMAGE InitImageRast(const char* path, int maxWidth, int maxHeight,
+                                  COLORREF background);
 RASTELLA_API int Rotate(HIMAGE* image, double degrees, COLORREF fill);
 RASTELLA_API BOOL CropImage(HIMAGE* image, int x1, int y1, int x2, int y2, int reductionOptions);
 RASTELLA_API int ChangeColorDepth(HIMAGE* image, int bitsPerPixel, int reductionOptions);

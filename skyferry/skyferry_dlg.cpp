@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "skyferry/skyferry_dlg.h"
 
+#include "ftp/transfer.h"
 #include "galvista_version.h"
-#include "skyferry/core/transfer.h"
-#include "wizard/controls/artwork.h"
-#include "wizard/framework/common_dialogs.h"
-#include "wizard/framework/message_box.h"
+#include "gui/desktop/artwork.h"
+#include "gui/desktop/common_dialogs.h"
+#include "gui/desktop/message_box.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -4,8 +4,8 @@
 // the progress bar. The upload runs on a worker thread that reaches the controls only through
 // a call queue; closing the dialog cancels it and waits for it first.
 
-#include "skyferry/core/ftp_session.h"
-#include "wizard/framework/ui_call_queue.h"
+#include "ftp/ftp_session.h"
+#include "gui/desktop/ui_call_queue.h"
 
 #include <QDialog>
 #include <atomic>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/controls/system_colors.h"
 #include "platform/version_option.h"
 #include "stylescope/stylescope_app.h"
-#include "wizard/controls/system_colors.h"
 
 #include <QApplication>
 #include <QPalette>

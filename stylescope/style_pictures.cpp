@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "stylescope/style_pictures.h"
 
-#include "platform/fs_listing.h"
+#include "platform/files/fs_listing.h"
 
 namespace {
 

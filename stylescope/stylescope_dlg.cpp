@@ -2,10 +2,10 @@
 #include "stylescope/stylescope_dlg.h"
 
 #include "engine/style_folders.h"
+#include "gui/controls/image_preview_static.h"
+#include "gui/desktop/about_box.h"
 #include "stylescope/style_pictures.h"
 #include "stylescope/stylescope_app.h"
-#include "wizard/controls/image_preview_static.h"
-#include "wizard/framework/about_box.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>

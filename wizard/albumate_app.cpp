@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wizard/albumate_app.h"
 
+#include "gui/desktop/desktop_shell.h"
 #include "wizard/albumate_sheet.h"
-#include "wizard/framework/desktop_shell.h"
 
 #include <QCoreApplication>
 #include <cassert>

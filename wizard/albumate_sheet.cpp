@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wizard/albumate_sheet.h"
 
+#include "gui/desktop/artwork.h"
 #include "wizard/albumate_app.h"
-#include "wizard/controls/artwork.h"
 
 #include <QIcon>
 

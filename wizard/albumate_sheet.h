@@ -4,7 +4,7 @@
 // pages and the image list; the engine's steps run as its methods.
 
 #include "engine/albumate_engine.h"
-#include "wizard/framework/property_sheet_ext.h"
+#include "gui/sheet/property_sheet_ext.h"
 #include "wizard/pages/albumate_addresses.h"
 #include "wizard/pages/albumate_before_progress.h"
 #include "wizard/pages/albumate_colors.h"

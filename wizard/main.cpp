@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // GalvistaHTML: the wizard that publishes a folder of pictures as an HTML gallery.
+#include "gui/controls/system_colors.h"
 #include "platform/version_option.h"
 #include "wizard/albumate_app.h"
-#include "wizard/controls/system_colors.h"
 
 #include <QApplication>
 #include <QPalette>

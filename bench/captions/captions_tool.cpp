@@ -8,10 +8,10 @@
 //   bench_captions shot SOURCE OUT.png      a picture of the page with two captions typed,
 //                                           and of the texts dialog (OUT-texts.png)
 #include "engine/comments_file.h"
-#include "platform/fs_paths.h"
+#include "gui/sheet/limited_text_edit.h"
+#include "platform/files/fs_paths.h"
 #include "wizard/albumate_app.h"
 #include "wizard/albumate_sheet.h"
-#include "wizard/framework/limited_text_edit.h"
 #include "wizard/pages/add_text_tool_dlg.h"
 
 #include <QApplication>

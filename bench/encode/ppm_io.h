@@ -3,7 +3,7 @@
 // Binary PPM files for the whole-process benchmark tools: the format every program compared
 // here reads and writes without a codec in the way.
 
-#include "platform/dib_section.h"
+#include "platform/drawing/dib_section.h"
 
 #include <memory>
 

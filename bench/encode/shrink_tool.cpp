@@ -4,7 +4,7 @@
 //   bench_shrink area IN.ppm OUT.ppm WIDTH HEIGHT     exact area average (whole-number factors)
 //   bench_shrink crop IN.ppm OUT.ppm WIDTH HEIGHT     the centre of the picture
 #include "bench/encode/ppm_io.h"
-#include "platform/gdi_resample.h"
+#include "platform/drawing/gdi_resample.h"
 
 #include <cstdio>
 #include <cstdlib>

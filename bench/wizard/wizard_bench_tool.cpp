@@ -7,11 +7,11 @@
 //   bench_wizard publish PROGRAM_FOLDER STYLE SOURCE DEST   s for a wizard publication
 //   bench_wizard cancel PROGRAM_FOLDER STYLE SOURCE DEST MS ms from Cancel to an idle wizard,
 //                                                   Cancel pressed MS after the run started
+#include "gui/controls/color_sample_static.h"
+#include "gui/controls/image_preview_static.h"
+#include "gui/controls/system_colors.h"
 #include "wizard/albumate_app.h"
 #include "wizard/albumate_sheet.h"
-#include "wizard/controls/color_sample_static.h"
-#include "wizard/controls/image_preview_static.h"
-#include "wizard/controls/system_colors.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rastella/core/canvas.h"
 
-#include "platform/gdi_draw.h"
+#include "platform/drawing/gdi_draw.h"
 #include "rastella/core/image_basics.h"
 
 namespace rastella {

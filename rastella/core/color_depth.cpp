@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rastella/core/color_depth.h"
 
-#include "platform/gdi_blit.h"
+#include "platform/drawing/gdi_blit.h"
 #include "rastella/core/canvas.h"
 #include "rastella/core/image_basics.h"
 #include "rastella/kit/kit.h"

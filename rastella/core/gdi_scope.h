@@ -3,8 +3,8 @@
 // Owners for the device contexts, bitmaps, pens and brushes the transforms make, so that every
 // path releases them, and a guard that undoes a selection before its context or object goes.
 
-#include "platform/gdi_device_context.h"
-#include "platform/gdi_objects.h"
+#include "platform/drawing/gdi_device_context.h"
+#include "platform/drawing/gdi_objects.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rastella/core/image_basics.h"
 
-#include "platform/gdi_device_context.h"
+#include "platform/drawing/gdi_device_context.h"
 #include "rastella/kit/kit.h"
 
 #include <algorithm>

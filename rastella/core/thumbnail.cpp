@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rastella/core/thumbnail.h"
 
-#include "platform/gdi_draw.h"
-#include "platform/gdi_sys_colors.h"
+#include "platform/drawing/gdi_draw.h"
+#include "platform/drawing/gdi_sys_colors.h"
 #include "rastella/core/canvas.h"
 #include "rastella/core/color_depth.h"
 #include "rastella/core/image_basics.h"

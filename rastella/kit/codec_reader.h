@@ -4,7 +4,7 @@
 // describe the image; Decode produces pixels when they are first needed. A damaged file makes
 // ReadHeader or Decode fail (false / null); nothing escapes as a crash.
 
-#include "platform/dib_section.h"
+#include "platform/drawing/dib_section.h"
 
 #include <cstdint>
 #include <memory>

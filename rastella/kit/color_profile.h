@@ -5,7 +5,7 @@
 // so that every output (copies, thumbnails, previews) shows what the camera meant. A picture
 // that names nothing, or names sRGB, is left exactly as decoded.
 
-#include "platform/win_types.h"
+#include "platform/drawing/win_types.h"
 
 #include <cstddef>
 #include <cstdint>

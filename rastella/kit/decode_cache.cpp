@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rastella/kit/decode_cache.h"
 
-#include "platform/fs_files.h"
+#include "platform/files/fs_files.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

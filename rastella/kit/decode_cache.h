@@ -7,7 +7,7 @@
 // gone; a decode that failed stays noted until another file's entry replaces it, so a picture
 // whose decode runs into a limit costs that limit once, not once per opening.
 
-#include "platform/dib_section.h"
+#include "platform/drawing/dib_section.h"
 
 #include <memory>
 #include <string>

@@ -3,7 +3,7 @@
 // clipboard.
 #include "rastella/kit/kit.h"
 
-#include "platform/gdi_clipboard.h"
+#include "platform/drawing/gdi_clipboard.h"
 #include "rastella/kit/kit_guard.h"
 #include "rastella/kit/kit_image_object.h"
 

@@ -4,8 +4,8 @@
 // context's stretch mode, so thumbnails never show the aliasing of dropped pixels.
 #include "rastella/kit/kit.h"
 
-#include "platform/gdi_device_context.h"
-#include "platform/gdi_resample.h"
+#include "platform/drawing/gdi_device_context.h"
+#include "platform/drawing/gdi_resample.h"
 #include "rastella/kit/color_profile.h"
 #include "rastella/kit/kit_guard.h"
 #include "rastella/kit/kit_image_object.h"

@@ -3,7 +3,7 @@
 // What the kit's transform and writer operations need of an open image, without knowing how it
 // is held.
 
-#include "platform/dib_section.h"
+#include "platform/drawing/dib_section.h"
 #include "rastella/rastella.h"
 
 #include <memory>

@@ -4,8 +4,8 @@
 // full-size pixels of the current page are decoded when first needed and can be released; a
 // drawing at a smaller size may be served from a cheaper reduced decode instead.
 
-#include "platform/dib_section.h"
-#include "platform/gdi_objects.h"
+#include "platform/drawing/dib_section.h"
+#include "platform/drawing/gdi_objects.h"
 #include "rastella/kit/codec_reader.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 // memory and from bitmaps.
 #include "rastella/kit/kit.h"
 
-#include "platform/gdi_global_memory.h"
+#include "platform/drawing/gdi_global_memory.h"
 #include "rastella/kit/decode_cache.h"
 #include "rastella/kit/kit_guard.h"
 #include "rastella/kit/kit_image_object.h"

@@ -3,7 +3,7 @@
 // Places rows decoded in stored order into a picture that shows upright, turning and mirroring
 // as an EXIF orientation asks, so that no second full-size buffer is needed.
 
-#include "platform/dib_section.h"
+#include "platform/drawing/dib_section.h"
 
 #include <cstddef>
 #include <cstdint>

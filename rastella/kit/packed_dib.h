@@ -3,7 +3,7 @@
 // Packed DIBs, the form pictures take in global memory and on the clipboard: a bitmap info
 // header, optional colour masks, a colour table and the pixel rows, in one block.
 
-#include "platform/dib_section.h"
+#include "platform/drawing/dib_section.h"
 
 #include <cstddef>
 #include <cstdint>

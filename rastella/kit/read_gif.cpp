@@ -5,7 +5,7 @@
 // their palette; otherwise they are 24 bits.
 #include "rastella/kit/codec_reader.h"
 
-#include "platform/fs_files.h"
+#include "platform/files/fs_files.h"
 #include "rastella/kit/simple/byte_reader.h"
 
 #include <algorithm>

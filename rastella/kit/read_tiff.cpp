@@ -9,7 +9,7 @@
 
 #include "rastella/kit/tiff_samples.h"
 
-#include "platform/fs_files.h"
+#include "platform/files/fs_files.h"
 #include "rastella/kit/simple/byte_reader.h"
 #include "rastella/kit/zeroed_buffer.h"
 

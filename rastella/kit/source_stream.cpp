@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rastella/kit/source_stream.h"
 
-#include "platform/fs_files.h"
+#include "platform/files/fs_files.h"
 #include "rastella/kit/simple/byte_reader.h"
 
 #include <unistd.h>

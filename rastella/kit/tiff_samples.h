@@ -4,7 +4,7 @@
 // bits, grey, RGB, CMYK or palette, interleaved or planar, with alpha composed over white.
 // Colours are taken to sRGB before alpha is composed when the file's profile asks for it.
 
-#include "platform/dib_section.h"
+#include "platform/drawing/dib_section.h"
 #include "rastella/kit/color_profile.h"
 #include "rastella/kit/tiff_planes.h"
 

@@ -3,7 +3,7 @@
 // parallel conversion giving the one-thread conversion's files byte for byte.
 #include "engine/conversion_plan.h"
 #include "engine_fixture.h"
-#include "platform/fs_paths.h"
+#include "platform/files/fs_paths.h"
 #include "rastella/rastella.h"
 #include "tests/support/test_data.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/fs_files.h"
-#include "platform/fs_paths.h"
+#include "platform/files/fs_files.h"
+#include "platform/files/fs_paths.h"
 
-#include "platform/fs_listing.h"
+#include "platform/files/fs_listing.h"
 #include "tests/engine/engine_fixture.h"
 
 #include <atomic>

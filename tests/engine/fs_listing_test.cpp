@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/fs_listing.h"
+#include "platform/files/fs_listing.h"
 
 #include "tests/engine/engine_fixture.h"
 

@@ -2,7 +2,7 @@
 // Gapmender's dialog driven headless: when Start is offered, what the profile keeps, a run
 // with the boxes locked, and the ways out.
 #include "gapmender/gapmender_dlg.h"
-#include "wizard/framework/common_dialogs.h"
+#include "gui/desktop/common_dialogs.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The rename that never replaces, and its link-and-unlink fallback: what exists afterwards
 // and with which content.
-#include "platform/fs_rename.h"
+#include "platform/files/fs_rename.h"
 #include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>

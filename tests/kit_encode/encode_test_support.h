@@ -3,7 +3,7 @@
 // Shared by the encoder tests: generated pictures, a scratch folder, and the independent
 // readers that look at what the writers produced.
 
-#include "platform/dib_section.h"
+#include "platform/drawing/dib_section.h"
 #include "tests/kit_encode/independent_readers.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_data.h"

@@ -3,7 +3,7 @@
 // Shared by the simple-format reader tests: pixel access at any depth, decoding a file, and
 // building small files by hand.
 
-#include "platform/dib_section.h"
+#include "platform/drawing/dib_section.h"
 #include "rastella/kit/codec_reader.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_data.h"

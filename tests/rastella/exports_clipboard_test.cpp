@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copy and paste through the clipboard provider a program installs: it reaches the copy of the
 // platform code inside librastella.so as well, because this test program links platform_host.
-#include "platform/gdi_clipboard.h"
-#include "platform/gdi_global_memory.h"
+#include "platform/drawing/gdi_clipboard.h"
+#include "platform/drawing/gdi_global_memory.h"
 #include "rastella/rastella.h"
 #include "test_support.h"
 

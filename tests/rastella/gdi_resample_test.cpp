@@ -2,7 +2,7 @@
 // The resampler behind every scaled drawing: exact copies at scale one from every source depth,
 // exact area averages when shrinking, fractional windows, and large jobs split across threads
 // giving the same answer as the plain definition.
-#include "platform/gdi_resample.h"
+#include "platform/drawing/gdi_resample.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The GDI stand-ins: selection rules, fills, one-pixel lines, blits between depths, stretch
 // modes, system colours and global memory.
-#include "platform/gdi_blit.h"
-#include "platform/gdi_draw.h"
-#include "platform/gdi_global_memory.h"
-#include "platform/gdi_sys_colors.h"
+#include "platform/drawing/gdi_blit.h"
+#include "platform/drawing/gdi_draw.h"
+#include "platform/drawing/gdi_global_memory.h"
+#include "platform/drawing/gdi_sys_colors.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

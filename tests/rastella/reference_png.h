@@ -3,7 +3,7 @@
 // Reference decodes stored as 8-bit PNGs (RGB, RGBA or grey), read back as R G B with any alpha
 // composed over white, as the kit shows such pictures; and a kit bitmap in the same form.
 
-#include "platform/dib_section.h"
+#include "platform/drawing/dib_section.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "test_support.h"
 
-#include "platform/gdi_draw.h"
+#include "platform/drawing/gdi_draw.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // Helpers shared by the Rastella tests: a memory device context over a surface,
 // pictures made to order and pixel comparisons.
 
-#include "platform/dib_section.h"
-#include "platform/gdi_device_context.h"
+#include "platform/drawing/dib_section.h"
+#include "platform/drawing/gdi_device_context.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_data.h"
 

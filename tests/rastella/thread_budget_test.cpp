@@ -2,8 +2,8 @@
 // The threads lent to parallel work: every task runs once, work nested inside lent work finishes
 // without new threads, a failing task reaches the caller, and a large draw comes out the same
 // whether the lent threads are free or all busy.
-#include "platform/gdi_resample.h"
-#include "platform/thread_budget.h"
+#include "platform/drawing/gdi_resample.h"
+#include "platform/drawing/thread_budget.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Thumbnails: the fit, the raised bevel in the desktop's colours and the depth rules.
-#include "platform/gdi_sys_colors.h"
+#include "platform/drawing/gdi_sys_colors.h"
 #include "rastella/rastella.h"
 #include "tests/rastella_ops/ops_test_support.h"
 

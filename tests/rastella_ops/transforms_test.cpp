@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Canvases, scaled copies, renderings of drawings, rotation and the proportional fit, through the
 // library's exports.
-#include "platform/dib_section.h"
+#include "platform/drawing/dib_section.h"
 #include "rastella/rastella.h"
 #include "tests/rastella_ops/ops_test_support.h"
 

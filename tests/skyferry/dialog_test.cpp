@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog headless, driven through its widgets, uploading to a scripted server on
 // 127.0.0.1; the message boxes and the folder chooser are answered through their seams.
+#include "ftp/transfer.h"
 #include "ftp_test_servers.h"
-#include "skyferry/core/transfer.h"
+#include "gui/desktop/common_dialogs.h"
+#include "gui/desktop/message_box.h"
 #include "skyferry/skyferry_app.h"
 #include "skyferry/skyferry_dlg.h"
-#include "wizard/framework/common_dialogs.h"
-#include "wizard/framework/message_box.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the server box and the subfolder box turn into: the host and port to connect to, and
 // address paths that reach the server as typed.
-#include "skyferry/core/ftp_address.h"
+#include "ftp/ftp_address.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Not a test: shows the dialog as it looks in the middle of an upload that met a refused file,
 // for the documentation's screenshot. With an output path it saves the dialog's picture there
 // and ends; without, it stays open for a screen grab.
-#include "skyferry/core/transfer.h"
+#include "ftp/transfer.h"
 #include "skyferry/skyferry_dlg.h"
 
 #include <QApplication>

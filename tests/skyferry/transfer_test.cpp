@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The transfer core against real servers on 127.0.0.1: one row per situation, each upload
 // compared byte for byte with the folder afterwards.
+#include "ftp/transfer.h"
+#include "ftp/upload_list.h"
 #include "ftp_test_servers.h"
-#include "skyferry/core/transfer.h"
-#include "skyferry/core/upload_list.h"
 
 #include <algorithm>
 #include <condition_variable>

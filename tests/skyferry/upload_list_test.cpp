@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Which entries of a folder an upload sends: links only when their real target lies inside
 // the folder, read through that target.
-#include "skyferry/core/upload_list.h"
+#include "ftp/upload_list.h"
 #include "tests/support/scratch_folder.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 //
 //   companion_screenshots PROGRAM_FOLDER OUT_FOLDER
 #include "gapmender/gapmender_dlg.h"
+#include "gui/controls/system_colors.h"
 #include "stylescope/stylescope_dlg.h"
-#include "wizard/controls/system_colors.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Stylescope over a generated program folder: the styles listed and in which order, and what
 // the three pictures hold after each selection.
-#include "platform/gdi_sys_colors.h"
+#include "gui/controls/drawing_surface.h"
+#include "gui/controls/image_preview_static.h"
+#include "platform/drawing/gdi_sys_colors.h"
 #include "stylescope/stylescope_dlg.h"
-#include "wizard/controls/drawing_surface.h"
-#include "wizard/controls/image_preview_static.h"
 
 #include <QAction>
 #include <QApplication>

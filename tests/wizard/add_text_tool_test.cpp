@@ -3,7 +3,7 @@
 // store, and the texts reaching the "+" menus.
 #include "captions_helpers.h"
 
-#include "wizard/framework/limited_text_edit.h"
+#include "gui/sheet/limited_text_edit.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>

@@ -5,9 +5,9 @@
 // destination that cannot be written.
 #include "captions_helpers.h"
 
-#include "wizard/controls/bitmap_button.h"
-#include "wizard/controls/image_preview_static.h"
-#include "wizard/framework/limited_text_edit.h"
+#include "gui/controls/bitmap_button.h"
+#include "gui/controls/image_preview_static.h"
+#include "gui/sheet/limited_text_edit.h"
 
 #include <QDir>
 #include <QFile>

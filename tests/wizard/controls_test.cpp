@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The custom controls: the preview's placement and pixels, the colour sample's tiles and text,
 // the system colours taken from the desktop, the logo link and the overlay label.
-#include "platform/gdi_sys_colors.h"
-#include "wizard/controls/color_sample_static.h"
-#include "wizard/controls/drawing_surface.h"
-#include "wizard/controls/image_preview_static.h"
-#include "wizard/controls/logo_link_static.h"
-#include "wizard/controls/overlay_label_static.h"
-#include "wizard/controls/system_colors.h"
+#include "gui/controls/color_sample_static.h"
+#include "gui/controls/drawing_surface.h"
+#include "gui/controls/image_preview_static.h"
+#include "gui/controls/logo_link_static.h"
+#include "gui/controls/overlay_label_static.h"
+#include "gui/controls/system_colors.h"
+#include "platform/drawing/gdi_sys_colors.h"
 #include "wizard_fixture.h"
 
 #include <QImage>

@@ -6,8 +6,8 @@
 #include "tests/cli/link_checker.h"
 #include "wizard_fixture.h"
 
-#include "wizard/controls/bitmap_button.h"
-#include "wizard/framework/limited_text_edit.h"
+#include "gui/controls/bitmap_button.h"
+#include "gui/sheet/limited_text_edit.h"
 
 #include <QCheckBox>
 #include <QDirIterator>

@@ -2,7 +2,7 @@
 // Walks the wizard over the sample photos with the shipped styles and saves a picture of every
 // page: screenshot_tour OUTPUT_FOLDER PROGRAM_FOLDER SAMPLES_FOLDER [SUFFIX]. Run it under a
 // real display (Xvfb) to see the pages as a user does; QT_SCALE_FACTOR=2 shows 200 %.
-#include "wizard/controls/system_colors.h"
+#include "gui/controls/system_colors.h"
 #include "wizard_fixture.h"
 
 #include <QApplication>

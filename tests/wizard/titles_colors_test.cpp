@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The titles page (defaults, limits, the profile winning) and the colours page (system
 // colours, the style's background, the choosers, the missing-background warning).
-#include "platform/gdi_sys_colors.h"
-#include "wizard/controls/color_sample_static.h"
-#include "wizard/controls/drawing_surface.h"
-#include "wizard/framework/limited_text_edit.h"
+#include "gui/controls/color_sample_static.h"
+#include "gui/controls/drawing_surface.h"
+#include "gui/sheet/limited_text_edit.h"
+#include "platform/drawing/gdi_sys_colors.h"
 #include "wizard_fixture.h"
 
 #include <QCheckBox>

@@ -4,11 +4,11 @@
 // choosers and the desktop answered by the test. Test classes register themselves and one
 // main runs them all.
 
+#include "gui/desktop/common_dialogs.h"
+#include "gui/desktop/desktop_shell.h"
+#include "gui/desktop/message_box.h"
 #include "wizard/albumate_app.h"
 #include "wizard/albumate_sheet.h"
-#include "wizard/framework/common_dialogs.h"
-#include "wizard/framework/desktop_shell.h"
-#include "wizard/framework/message_box.h"
 
 #include <QAbstractButton>
 #include <QTemporaryDir>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wizard/pages/albumate_addresses.h"
 
-#include "platform/fs_paths.h"
+#include "gui/desktop/common_dialogs.h"
+#include "gui/desktop/message_box.h"
+#include "gui/sheet/property_sheet_ext.h"
+#include "platform/files/fs_paths.h"
 #include "wizard/albumate_app.h"
 #include "wizard/pages/page_text.h"
-#include "wizard/framework/common_dialogs.h"
-#include "wizard/framework/message_box.h"
-#include "wizard/framework/property_sheet_ext.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -3,7 +3,7 @@
 // Page 2: the source folder and the destination folder, remembered in the profile; the
 // destination can follow the source ("Use original source. ").
 
-#include "wizard/framework/property_page_ext.h"
+#include "gui/sheet/property_page_ext.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wizard/pages/albumate_before_progress.h"
 
-#include "wizard/controls/banner_static.h"
-#include "wizard/controls/logo_link_static.h"
-#include "wizard/framework/property_sheet_ext.h"
+#include "gui/controls/banner_static.h"
+#include "gui/controls/logo_link_static.h"
+#include "gui/sheet/property_sheet_ext.h"
 #include "wizard/pages/maker_credits.h"
 
 #include <QLabel>

@@ -2,7 +2,7 @@
 #pragma once
 // Page 8: ready to publish; Next starts the run.
 
-#include "wizard/framework/property_page_ext.h"
+#include "gui/sheet/property_page_ext.h"
 
 class CLogoLinkStatic;
 

@@ -2,13 +2,13 @@
 #include "wizard/pages/albumate_colors.h"
 
 #include "engine/style_folders.h"
-#include "platform/fs_paths.h"
-#include "platform/gdi_sys_colors.h"
+#include "gui/controls/color_sample_static.h"
+#include "gui/controls/drawing_surface.h"
+#include "gui/desktop/common_dialogs.h"
+#include "gui/desktop/message_box.h"
+#include "platform/drawing/gdi_sys_colors.h"
+#include "platform/files/fs_paths.h"
 #include "wizard/albumate_app.h"
-#include "wizard/controls/color_sample_static.h"
-#include "wizard/controls/drawing_surface.h"
-#include "wizard/framework/common_dialogs.h"
-#include "wizard/framework/message_box.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

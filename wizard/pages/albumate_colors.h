@@ -3,7 +3,7 @@
 // Page 4: background colour, text colour and an optional background image, shown on a live
 // sample. Not remembered between program runs.
 
-#include "wizard/framework/property_page_ext.h"
+#include "gui/sheet/property_page_ext.h"
 
 class CColorSampleStatic;
 class QCheckBox;

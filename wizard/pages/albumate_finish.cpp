@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wizard/pages/albumate_finish.h"
 
-#include "platform/fs_paths.h"
+#include "gui/controls/banner_static.h"
+#include "gui/desktop/desktop_shell.h"
+#include "platform/files/fs_paths.h"
 #include "wizard/albumate_app.h"
 #include "wizard/albumate_sheet.h"
-#include "wizard/controls/banner_static.h"
-#include "wizard/framework/desktop_shell.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 // Page 10: opens the result in the browser or hands the destination to the uploader, and
 // returns to the style page for a further publication.
 
-#include "wizard/framework/property_page_ext.h"
+#include "gui/sheet/property_page_ext.h"
 
 class QCheckBox;
 class QPushButton;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wizard/pages/albumate_first.h"
 
+#include "gui/controls/overlay_label_static.h"
+#include "gui/controls/welcome_picture_static.h"
+#include "gui/sheet/property_sheet_ext.h"
 #include "wizard/albumate_app.h"
-#include "wizard/controls/overlay_label_static.h"
-#include "wizard/controls/welcome_picture_static.h"
-#include "wizard/framework/property_sheet_ext.h"
 
 #include <QVBoxLayout>
 

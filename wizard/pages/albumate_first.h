@@ -2,7 +2,7 @@
 #pragma once
 // Page 0: the welcome picture, with the version in a hidden label.
 
-#include "wizard/framework/property_page_ext.h"
+#include "gui/sheet/property_page_ext.h"
 
 class COverlayLabelStatic;
 class CWelcomePictureStatic;

@@ -5,7 +5,7 @@
 // Back or Next writes the captions into the destination's "_comments.txt" and reads them back
 // into the sheet's maps, which the run uses.
 
-#include "wizard/framework/property_page_ext.h"
+#include "gui/sheet/property_page_ext.h"
 
 #include <QMetaType>
 #include <string>

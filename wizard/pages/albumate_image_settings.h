@@ -3,7 +3,7 @@
 // Page 5: the largest thumbnail and full-size picture, the full-size format (GIF, or JPEG with
 // a quality) and the file name cleaner.
 
-#include "wizard/framework/property_page_ext.h"
+#include "gui/sheet/property_page_ext.h"
 
 class QLineEdit;
 class QPushButton;

@@ -3,11 +3,11 @@
 
 #include "engine/names_cleaning.h"
 #include "engine/text_case.h"
+#include "gui/controls/banner_static.h"
+#include "gui/desktop/message_box.h"
 #include "wizard/albumate_app.h"
-#include "wizard/pages/page_text.h"
 #include "wizard/albumate_sheet.h"
-#include "wizard/controls/banner_static.h"
-#include "wizard/framework/message_box.h"
+#include "wizard/pages/page_text.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // Page 6: the main page's file name and the prefix of the pages folder, cleaned and kept in
 // the profile. Leaving the page prepares the output folders.
 
-#include "wizard/framework/property_page_ext.h"
+#include "gui/sheet/property_page_ext.h"
 
 class QLineEdit;
 

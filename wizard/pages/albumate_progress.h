@@ -4,8 +4,8 @@
 // worker enables Next and presses it; Cancel stops the run and waits for it.
 
 #include "engine/stop_request.h"
-#include "wizard/framework/property_page_ext.h"
-#include "wizard/framework/ui_call_queue.h"
+#include "gui/desktop/ui_call_queue.h"
+#include "gui/sheet/property_page_ext.h"
 
 #include <atomic>
 #include <memory>

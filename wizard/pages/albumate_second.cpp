@@ -2,9 +2,9 @@
 #include "wizard/pages/albumate_second.h"
 
 #include "engine/style_folders.h"
+#include "gui/desktop/desktop_shell.h"
 #include "wizard/albumate_app.h"
 #include "wizard/albumate_sheet.h"
-#include "wizard/framework/desktop_shell.h"
 
 #include <QGridLayout>
 #include <QHeaderView>

@@ -3,7 +3,7 @@
 // Page 1: the styles found beside the program; picking one sets the style folder and presets
 // the background image from it.
 
-#include "wizard/framework/property_page_ext.h"
+#include "gui/sheet/property_page_ext.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wizard/pages/albumate_titles.h"
 
+#include "gui/sheet/limited_text_edit.h"
 #include "wizard/albumate_app.h"
-#include "wizard/framework/limited_text_edit.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 // Page 3: the title of every page, the small text on every page and the cover text, kept in
 // the profile.
 
-#include "wizard/framework/property_page_ext.h"
+#include "gui/sheet/property_page_ext.h"
 
 class CLimitedTextEdit;
 class QLineEdit;

@@ -2,7 +2,8 @@
 #include "wizard/pages/maker_credits.h"
 
 #include "engine/program_info.h"
-#include "wizard/controls/logo_link_static.h"
+#include "gui/controls/logo_link_static.h"
+#include "gui/desktop/maker.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -8,8 +8,5 @@ class QHBoxLayout;
 class QLabel;
 class QWidget;
 
-inline constexpr char g_strMakerName[] = "Quenbrook Software";
-inline constexpr char g_strMakerMail[] = "galvistahtml@quenbrook.example";
-
 QHBoxLayout* MakerCredits(CLogoLinkStatic* logo, QWidget* parent);
 QLabel* MakerInvitation(QWidget* parent);

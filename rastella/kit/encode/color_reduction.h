@@ -2,7 +2,7 @@
 #pragma once
 // Reduction of a picture to a palette of at most 2, 16 or 256 colours.
 
-#include "platform/dib_section.h"
+#include "platform/drawing/dib_section.h"
 
 #include <memory>
 

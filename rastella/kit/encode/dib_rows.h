@@ -3,7 +3,7 @@
 // Row access shared by the writers, the colour reduction and the rotation: every depth a
 // CDibSection holds can be read as plain colour.
 
-#include "platform/dib_section.h"
+#include "platform/drawing/dib_section.h"
 #include "rastella/kit/pixel_access.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // (which stays the caller's) and returns false when the picture cannot be written; it honours
 // the options that mean something for its format and ignores the rest.
 
-#include "platform/dib_section.h"
+#include "platform/drawing/dib_section.h"
 #include "rastella/kit/encode/option_block.h"
 
 // 1, 4 and 8 bits with their palette, anything else as 24 bits. No options.

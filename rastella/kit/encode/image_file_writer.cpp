@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rastella/kit/encode/image_file_writer.h"
 
-#include "platform/fs_atomic_file.h"
+#include "platform/files/fs_atomic_file.h"
 #include "rastella/kit/encode/format_writers.h"
 #include "rastella/kit/encode/image_format.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 // Writing a picture to a file in the format its extension names, honouring the option block.
 
-#include "platform/dib_section.h"
+#include "platform/drawing/dib_section.h"
 #include "rastella/kit/encode/option_block.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 #pragma once
 // Rotation of a picture by any angle.
 
-#include "platform/dib_section.h"
+#include "platform/drawing/dib_section.h"
 
 #include <memory>
 

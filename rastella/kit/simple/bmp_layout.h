@@ -3,7 +3,7 @@
 // The headers of a BMP file reduced to what decoding needs: the info header, the file's colours
 // and where its pixels start.
 
-#include "platform/win_types.h"
+#include "platform/drawing/win_types.h"
 #include "rastella/kit/simple/byte_reader.h"
 #include "rastella/kit/simple/dib_header.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 // Run-length coded BMP pixels: RLE8, RLE4 and the OS/2 RLE24.
 
-#include "platform/dib_section.h"
+#include "platform/drawing/dib_section.h"
 #include "rastella/kit/simple/bmp_layout.h"
 #include "rastella/kit/simple/byte_reader.h"
 

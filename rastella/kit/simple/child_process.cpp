@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rastella/kit/simple/child_process.h"
 
-#include "platform/fs_files.h"
+#include "platform/files/fs_files.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -4,7 +4,7 @@
 // DIB: Windows info headers of every version, and in files the OS/2 core and OS/2 2.x headers,
 // reduced to what decoding needs.
 
-#include "platform/win_types.h"
+#include "platform/drawing/win_types.h"
 #include "rastella/kit/pixel_access.h"
 #include "rastella/kit/simple/byte_reader.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 // One PCX picture: its 128-byte header and its pixels. A DCX file is a table of these.
 
-#include "platform/dib_section.h"
+#include "platform/drawing/dib_section.h"
 #include "rastella/kit/simple/byte_reader.h"
 
 #include <memory>

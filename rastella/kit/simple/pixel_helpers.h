@@ -2,7 +2,7 @@
 #pragma once
 // Small pixel operations the simple format readers share.
 
-#include "platform/dib_section.h"
+#include "platform/drawing/dib_section.h"
 
 #include <cstdint>
 #include <memory>

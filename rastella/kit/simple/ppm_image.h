@@ -2,7 +2,7 @@
 #pragma once
 // Binary PPM (P6, 8 bits a sample): the form an external renderer hands its pictures back in.
 
-#include "platform/dib_section.h"
+#include "platform/drawing/dib_section.h"
 #include "rastella/kit/simple/byte_reader.h"
 
 #include <memory>

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// One FTP control connection over libcurl: one easy handle logs in once and serves every
+// request of an upload. Should a request have needed a new connection (the server dropped
+// the old one), that is not a silent new login: the session reports the connection as lost.
+
+#include "ftp/ftp_address.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+struct CFtpSessionSettings {
+    std::string m_strCaFile;         // certificates to trust for TLS; empty: the system's
+    long m_nAcceptTimeoutMs = 10000; // how long an active data connection may take to come
+    long m_nConnectTimeoutS = 30;
+    // A server that goes quiet ends the request instead of hanging the upload: no reply on
+    // the control connection for this long...
+    long m_nReplyTimeoutS = 30;
+    // ...or no byte taken on the data connection for this long.
+    long m_nStallTimeoutS = 60;
+};
+
+// False for a name the control connection cannot carry: a line break or NUL in it would end
+// the command early and the rest would reach the server as a command of its own.
+bool FtpCanCarryName(std::string_view name);
+
+enum class EFtpOutcome { kOk, kFailed, kLost };
+
+struct CControlReplies {
+    int m_nGreetings = 0;        // control connections opened
+    bool m_bTls = false;         // the server accepted AUTH TLS
+    long long m_nSizeReply = -1; // the last SIZE answer; -1 when none came
+};
+
+class CFtpSession {
+  public:
+    // `cancelled` is asked while requests run (from the same thread); true ends the
+    // running request at once.
+    CFtpSession(CFtpAddress address, std::string login, const CFtpSessionSettings& settings,
+                std::function<bool()> cancelled);
+    ~CFtpSession();
+    CFtpSession(const CFtpSession&) = delete;
+    CFtpSession& operator=(const CFtpSession&) = delete;
+
+    // Connects and logs in, with TLS when the server offers it. The password is handed to
+    // libcurl for this connection and wiped from `password`. kLost when it failed.
+    EFtpOutcome Connect(std::string& password);
+    // Changes to `folder` (as typed: relative to the login folder, or absolute), first
+    // creating it with one create-folder command when `create` is set. Later uploads go there.
+    EFtpOutcome EnterFolder(const std::string& folder, bool create);
+    // Uploads the file in binary mode as `remotePath` ("/"-separated, below the current
+    // folder), creating missing folders on the way. An active data connection the network
+    // refuses switches this session to passive mode and the file is sent again, once.
+    // A server that knows SIZE must then report the local size, else the file failed (a
+    // server may confirm a store it cut short). A name FtpCanCarryName refuses fails here,
+    // before anything is sent.
+    EFtpOutcome PutFile(const std::string& localPath, const std::string& remotePath);
+
+    // Why the last request failed.
+    const std::string& Error() const { return m_strError; }
+    bool Passive() const { return m_bPassive; }
+
+  private:
+    EFtpOutcome Perform(const std::string& url);
+    EFtpOutcome SendFile(const std::string& localPath, const std::string& url,
+                         const std::string& fileName);
+    bool ActiveModeFailed() const;
+
+    void* m_pCurl;
+    CFtpAddress m_address;
+    std::string m_strLogin;
+    std::string m_strFolder; // the current folder's address path
+    std::function<bool()> m_fnCancelled;
+    bool m_bConnected = false;
+    CControlReplies m_replies;
+    bool m_bPassive = false;
+    int m_fdUpload = -1;
+    int m_nLastCode = 0; // the last request's CURLcode
+    std::string m_strError;
+    char m_szError[256] = {};
+};

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// One upload from start to end, as the dialog and scripts run it: connect and log in, enter
+// (or create) the subfolder, send every file, disconnect. What happens is told to the caller
+// through the events, with the texts the status line shows.
+
+#include "ftp/ftp_session.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+inline constexpr char g_strConnecting[] = "Connecting...";
+inline constexpr char g_strConnected[] = "Connected";
+inline constexpr char g_strAskCreateSubfolder[] =
+    "Can not found a subfolder. Want you create subfolder now?";
+inline constexpr char g_strNoSubfolder[] = "Can not found a subfolder";
+inline constexpr char g_strCannotCreateSubfolder[] = "Can not create a subfolder";
+inline constexpr char g_strDisconnect[] = "Disconnect";
+inline constexpr char g_strTransferComplete[] = "Transfer complete";
+inline constexpr char g_strTerminated[] = "Terminate of connection ...";
+inline constexpr char g_strPassiveMode[] =
+    "The network refused an active data connection: passive mode from now on";
+
+struct CTransferRequest {
+    std::string m_strUploadFolder;
+    std::string m_strServer; // "host", "host:port" or "ftp://host[:port]"
+    std::string m_strLogin;
+    std::string m_strPassword; // wiped by the transfer, whatever its end
+    std::string m_strSubfolder;
+    bool m_bCreateSubfolder = false; // create a missing subfolder without asking
+};
+
+class ITransferEvents {
+  public:
+    virtual ~ITransferEvents() = default;
+    virtual void SetStatus(const std::string& text) = 0;
+    // range: the number of files; position: those handled so far, and at the end of a run
+    // through all of them, those that arrived.
+    virtual void SetProgress(int position, int range) = 0;
+    // The subfolder does not exist: true creates it.
+    virtual bool AskCreateSubfolder() = 0;
+    // The connection is closed; the status line shows "Disconnect" already.
+    virtual void Disconnected() = 0;
+};
+
+enum class ETransferResult {
+    kComplete,   // every file arrived
+    kIncomplete, // every file was tried; some failed
+    kNoSubfolder,
+    kCannotCreateSubfolder,
+    kTerminated,
+};
+
+struct CTransferOutcome {
+    ETransferResult m_eResult = ETransferResult::kTerminated;
+    int m_nFiles = 0;
+    int m_nFailed = 0;
+    std::vector<std::string> m_arrFailedFiles;  // remote paths, relative to the subfolder
+    std::vector<std::string> m_arrSkippedLinks; // local paths of links not followed
+};
+
+// "Transfer incomplete: N of M files failed", the end of a run where files failed.
+std::string IncompleteText(int failed, int count);
+
+// "Transfered %d file(s) to %d" and "File %d transfer error [...]" for file `index` (from 0).
+std::string FileDoneText(int index, int count);
+std::string FileErrorText(int index, const std::string& localPath, const std::string& server,
+                          const std::string& subfolder, const std::string& remoteName);
+
+// Runs the upload on the calling thread. Once `cancelled` says true, the upload ends at the
+// next chance, as a lost connection does.
+CTransferOutcome Transfer(CTransferRequest& request, const CFtpSessionSettings& settings,
+                          ITransferEvents& events, const std::function<bool()>& cancelled);
