@@ -4,7 +4,7 @@
 # destination (full-size copies at full size, the heaviest saves), sends SIGINT at a different
 # moment of the run, and times the signal to the process's exit. Each trial also checks the exit
 # status (130) and that the destination holds nothing afterwards. Prints every trial, then the
-# median and the maximum; the requirement is 1 s at most.
+# median and the maximum; the target is 1 s at most.
 #
 #   bench/cancel.sh BUILD_DIR [FOLDER]    (FOLDER default: the corpus's large photos)
 set -euo pipefail
@@ -47,5 +47,5 @@ for trial, delay in enumerate(delays):
     times.append(elapsed)
 if times:
     print(f"{len(times)} trials over {folder}: median {statistics.median(times) * 1000:.1f} ms, "
-          f"max {max(times) * 1000:.1f} ms (requirement: 1000 ms)")
+          f"max {max(times) * 1000:.1f} ms (target: 1000 ms)")
 PY

@@ -3,7 +3,7 @@
 # Skyferry's upload beside lftp's "mirror -R" to a vsftpd on 127.0.0.1: 1,000 files of 20 KB,
 # and the large photos of the corpus. Rounds alternate the two clients; each upload goes into
 # an empty folder and is checked byte for byte afterwards. Prints every round, then the
-# medians of wall time and peak memory; the requirements are at most 1.0 x lftp's time for
+# medians of wall time and peak memory; the targets are at most 1.0 x lftp's time for
 # the small files, 1.05 x for the photos, and 30 MB of peak memory.
 #
 #   bench/skyferry.sh BUILD_DIR [ROUNDS]    (BUILD_DIR configured with -DGALVISTA_BENCH=ON)

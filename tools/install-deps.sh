@@ -21,7 +21,7 @@ command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
 command -v java >/dev/null || packages+=(default-jre-headless)
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(libvips-tools graphicsmagick hyperfine time clang libclang-rt-14-dev python3-numpy lftp libheif-examples)
+  packages+=(libvips-tools graphicsmagick imagemagick hyperfine time clang libclang-rt-14-dev python3-numpy lftp libheif-examples)
 fi
 
 # The browser tests' npm packages, pinned in tests/browser/package-lock.json.

@@ -89,20 +89,8 @@
     if (done) e.preventDefault();
   });
 
-  // A horizontal swipe turns the slide, unless the reader has zoomed in to pan.
-  var x0 = null, y0 = 0;
-  doc.addEventListener("touchstart", function (e) {
-    x0 = e.touches.length === 1 ? e.touches[0].clientX : null;
-    if (x0 !== null) y0 = e.touches[0].clientY;
-  }, { passive: true });
-  doc.addEventListener("touchend", function (e) {
-    if (x0 === null || viewerOpen()) return;
-    var t = e.changedTouches[0], dx = t.clientX - x0, dy = t.clientY - y0;
-    x0 = null;
-    if (window.visualViewport && window.visualViewport.scale > 1.05) return;
-    if (Math.abs(dx) > 60 && Math.abs(dx) > 2 * Math.abs(dy)) {
-      follow(dx < 0 ? 'a[rel~="next"]' : 'a[rel~="prev"]');
-    }
-  }, { passive: true });
+  window.galvistaSwipe(viewerOpen, function (step) {
+    follow(step > 0 ? 'a[rel~="next"]' : 'a[rel~="prev"]');
+  });
 
 })();

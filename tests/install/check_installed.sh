@@ -40,9 +40,14 @@ done
 for file in librastella.so librastella_core.so galvistahtml-help.html; do
     [ -f "$folder/$file" ] || fail "$file is not in the program folder"
 done
+# A style is installed with the files all styles share, its own files winning.
+assembled="$scratch/styles"
 for style in "$source"/styles/'###'* "$source"/styles/'$$$'*; do
     name=$(basename "$style")
-    diff -r "$style" "$folder/$name" >/dev/null || fail "$name in the program folder differs"
+    mkdir -p "$assembled/$name"
+    [[ "$name" == '###'* ]] && cp -r "$source/styles/common/." "$assembled/$name/"
+    cp -r "$style/." "$assembled/$name/"
+    diff -r "$assembled/$name" "$folder/$name" >/dev/null || fail "$name in the program folder differs"
 done
 
 # Every installed binary finds the suite's libraries beside itself, never in the build tree.
