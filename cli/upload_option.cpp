@@ -7,11 +7,8 @@
 #include "ftp/ftp_address.h"
 #include "ftp/ftp_session.h"
 #include "ftp/transfer.h"
-#include "ftp/wipe.h"
-#include "platform/files/fs_files.h"
 
 #include <cstdlib>
-#include <sstream>
 
 namespace {
 
@@ -32,45 +29,6 @@ bool PercentDecode(const std::string& text, std::string& out) {
         i += 2;
     }
     return true;
-}
-
-// The password ~/.netrc gives for the target's host and login ("machine" or "default"
-// entries); empty when there is none.
-std::string NetrcPassword(const CUploadTarget& target) {
-    const char* home = std::getenv("HOME");
-    std::string text;
-    if (!home || !ReadWholeFile(std::string(home) + "/.netrc", text))
-        return {};
-    const std::string host = ParseFtpServer(target.m_strServer)->m_strHost;
-    std::istringstream tokens(text);
-    WipeString(text);
-    std::string token, password;
-    bool machine = false, login = false, found = false;
-    auto finish = [&] { found = machine && login && !password.empty(); };
-    while (!found && tokens >> token) {
-        if (token == "machine" || token == "default") {
-            finish();
-            if (found)
-                break;
-            std::string name;
-            if (token == "machine")
-                tokens >> name;
-            machine = token == "default" || name == host;
-            login = false;
-            WipeString(password);
-        } else if (token == "login" && tokens >> token) {
-            login = token == target.m_strLogin;
-        } else if (token == "password" && tokens >> token) {
-            password = token;
-        } else if (token == "macdef") {
-            break;
-        }
-    }
-    finish();
-    WipeString(token);
-    if (!found)
-        WipeString(password);
-    return password;
 }
 
 class CStderrEvents : public ITransferEvents {
@@ -164,11 +122,11 @@ int RunUpload(const CUploadTarget& target, const std::string& folder, std::ostre
     request.m_strLogin = target.m_strLogin;
     request.m_strSubfolder = target.m_strSubfolder;
     request.m_bCreateSubfolder = true;
+    CFtpSessionSettings settings;
     if (const char* password = std::getenv("GALVISTA_FTP_PASSWORD"))
         request.m_strPassword = password;
-    else
-        request.m_strPassword = NetrcPassword(target);
-    CFtpSessionSettings settings;
+    else if (const char* home = std::getenv("HOME"))
+        settings.m_strNetrcFile = std::string(home) + "/.netrc";
     if (const char* ca = std::getenv("GALVISTA_FTP_CA_FILE"))
         settings.m_strCaFile = ca;
     CStderrEvents events(err);

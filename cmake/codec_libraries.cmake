@@ -4,3 +4,6 @@
 pkg_check_modules(GALVISTA_CODECS REQUIRED IMPORTED_TARGET GLOBAL
   libjpeg libpng libtiff-4 libgif zlib imagequant libheif libwebp libwebpdemux lcms2)
 add_library(galvista_codecs ALIAS PkgConfig::GALVISTA_CODECS)
+# EXIF blocks: the orientation the kit turns pictures by, the camera data the engine shows.
+pkg_check_modules(GALVISTA_EXIF REQUIRED IMPORTED_TARGET GLOBAL libexif)
+add_library(galvista_exif ALIAS PkgConfig::GALVISTA_EXIF)

@@ -2,102 +2,86 @@
 #include "ftp/ftp_address.h"
 
 #include <charconv>
+#include <curl/curl.h>
+#include <memory>
 
 namespace {
 
-bool IsUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
+struct CUrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+using CUrlPtr = std::unique_ptr<CURLU, CUrlDeleter>;
+
+// One part of a parsed address; nothing when the address has no such part.
+std::optional<std::string> UrlPart(CURLU* url, CURLUPart part) {
+    char* text = nullptr;
+    if (curl_url_get(url, part, &text, 0) != CURLUE_OK)
+        return std::nullopt;
+    std::string value(text);
+    curl_free(text);
+    return value;
 }
 
-std::string PercentEncode(std::string_view part) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : part) {
-        if (IsUnreserved(c)) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
-// A host name may hold letters, digits, "-", "." and "_" (seen in the wild); nothing that
-// would change what the address means.
+// A host name may hold letters, digits, "-", "." and "_" (seen in the wild). libcurl takes
+// more; nothing else is let through, so that nothing changes what the address means.
 bool IsHostName(std::string_view host) {
-    if (host.empty())
-        return false;
     for (unsigned char c : host)
-        if (!IsUnreserved(c) || c == '~')
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+              c == '-' || c == '.' || c == '_'))
             return false;
-    return true;
-}
-
-bool IsIpv6Literal(std::string_view host) {
-    if (host.size() < 2)
-        return false;
-    for (unsigned char c : host)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') ||
-              c == ':' || c == '.'))
-            return false;
-    return true;
+    return !host.empty();
 }
 
 } // namespace
 
 std::optional<CFtpAddress> ParseFtpServer(std::string_view text) {
-    constexpr std::string_view kScheme = "ftp://";
-    if (text.size() >= kScheme.size()) {
-        std::string scheme(text.substr(0, kScheme.size()));
-        for (char& c : scheme)
-            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        if (scheme == kScheme)
-            text.remove_prefix(kScheme.size());
-    }
-    if (text.ends_with('/'))
-        text.remove_suffix(1); // "ftp://host/" as a browser shows it
+    // No escapes: libcurl would decode "%41" in a host to "A"; the host is taken as typed.
+    if (text.find('%') != std::string_view::npos)
+        return std::nullopt;
+    std::string url(text);
+    if (url.find("://") == std::string::npos)
+        url = "ftp://" + url;
+    CUrlPtr parts(curl_url());
+    if (!parts || curl_url_set(parts.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+        return std::nullopt;
+    // libcurl lets "host:" pass as the default port.
+    if (url.ends_with(":") || url.ends_with(":/"))
+        return std::nullopt;
+    const std::optional<std::string> scheme = UrlPart(parts.get(), CURLUPART_SCHEME);
+    const std::optional<std::string> path = UrlPart(parts.get(), CURLUPART_PATH);
+    // "ftp://host/" as a browser shows it; no path, user, query or zone beyond that.
+    if (scheme != "ftp" || (path && *path != "/") || UrlPart(parts.get(), CURLUPART_USER) ||
+        UrlPart(parts.get(), CURLUPART_PASSWORD) || UrlPart(parts.get(), CURLUPART_OPTIONS) ||
+        UrlPart(parts.get(), CURLUPART_QUERY) || UrlPart(parts.get(), CURLUPART_FRAGMENT) ||
+        UrlPart(parts.get(), CURLUPART_ZONEID))
+        return std::nullopt;
+    std::string host = UrlPart(parts.get(), CURLUPART_HOST).value_or("");
+    if (host.starts_with('[') && host.ends_with(']'))
+        host = host.substr(1, host.size() - 2); // libcurl has checked the IPv6 address
+    else if (!IsHostName(host))
+        return std::nullopt;
     CFtpAddress address;
-    std::string_view host = text, port;
-    if (text.starts_with('[')) {
-        const std::size_t close = text.find(']');
-        if (close == std::string_view::npos)
-            return std::nullopt;
-        host = text.substr(1, close - 1);
-        std::string_view rest = text.substr(close + 1);
-        if (!rest.empty() && !rest.starts_with(':'))
-            return std::nullopt;
-        if (!rest.empty())
-            port = rest.substr(1);
-        if (!IsIpv6Literal(host))
-            return std::nullopt;
-    } else {
-        if (const std::size_t colon = text.find(':'); colon != std::string_view::npos) {
-            host = text.substr(0, colon);
-            port = text.substr(colon + 1);
-            if (port.empty())
-                return std::nullopt;
-        }
-        if (!IsHostName(host))
-            return std::nullopt;
-    }
-    if (!port.empty()) {
+    if (const std::optional<std::string> port = UrlPart(parts.get(), CURLUPART_PORT)) {
         int value = 0;
-        const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
-        if (ec != std::errc() || end != port.data() + port.size() || value < 1 || value > 65535)
+        const auto [end, ec] = std::from_chars(port->data(), port->data() + port->size(), value);
+        if (ec != std::errc() || end != port->data() + port->size() || value < 1 || value > 65535)
             return std::nullopt;
         address.m_nPort = value;
     }
-    address.m_strHost = std::string(host);
+    address.m_strHost = host;
     return address;
 }
 
 std::string FtpBaseUrl(const CFtpAddress& address) {
     const bool ipv6 = address.m_strHost.find(':') != std::string::npos;
-    return "ftp://" + (ipv6 ? "[" + address.m_strHost + "]" : address.m_strHost) + ":" +
-           std::to_string(address.m_nPort) + "/";
+    CUrlPtr parts(curl_url());
+    const std::string host = ipv6 ? "[" + address.m_strHost + "]" : address.m_strHost;
+    const std::string port = std::to_string(address.m_nPort);
+    if (parts && curl_url_set(parts.get(), CURLUPART_SCHEME, "ftp", 0) == CURLUE_OK &&
+        curl_url_set(parts.get(), CURLUPART_HOST, host.c_str(), 0) == CURLUE_OK &&
+        curl_url_set(parts.get(), CURLUPART_PORT, port.c_str(), 0) == CURLUE_OK)
+        return UrlPart(parts.get(), CURLUPART_URL).value_or("");
+    return {}; // out of memory: libcurl then refuses the empty address
 }
 
 std::string FtpUrlPath(std::string_view path) {
@@ -109,7 +93,11 @@ std::string FtpUrlPath(std::string_view path) {
         if (!part.empty()) {
             if (!out.empty() && out != "%2F")
                 out += '/';
-            out += PercentEncode(part);
+            // Everything but letters, digits and "-._~" is escaped.
+            char* escaped = curl_easy_escape(nullptr, part.data(), static_cast<int>(part.size()));
+            if (escaped)
+                out += escaped;
+            curl_free(escaped);
         }
         if (slash == std::string_view::npos)
             break;

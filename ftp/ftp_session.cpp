@@ -65,6 +65,23 @@ size_t DiscardBody(char*, size_t size, size_t count, void*) {
     return size * count;
 }
 
+// The server's address; with the login in it when a netrc file is to give the password, since
+// libcurl looks a password up only for a login the address names.
+std::string BaseUrl(const CFtpAddress& address, const std::string& login, bool netrc) {
+    std::string url = FtpBaseUrl(address);
+    if (!netrc)
+        return url;
+    CURLU* parts = curl_url();
+    char* withLogin = nullptr;
+    if (parts && curl_url_set(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_set(parts, CURLUPART_USER, login.c_str(), CURLU_URLENCODE) == CURLUE_OK &&
+        curl_url_get(parts, CURLUPART_URL, &withLogin, 0) == CURLUE_OK)
+        url = withLogin;
+    curl_free(withLogin);
+    curl_url_cleanup(parts);
+    return url;
+}
+
 } // namespace
 
 bool FtpCanCarryName(std::string_view name) {
@@ -76,6 +93,8 @@ CFtpSession::CFtpSession(CFtpAddress address, std::string login,
     : m_pCurl(nullptr), m_address(std::move(address)), m_strLogin(std::move(login)),
       m_fnCancelled(std::move(cancelled)) {
     InitCurlOnce();
+    m_bNetrc = !settings.m_strNetrcFile.empty();
+    m_strBaseUrl = BaseUrl(m_address, m_strLogin, m_bNetrc);
     CURL* curl = curl_easy_init();
     m_pCurl = curl;
     if (!curl)
@@ -83,7 +102,12 @@ CFtpSession::CFtpSession(CFtpAddress address, std::string login,
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_szError);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(curl, CURLOPT_USERNAME, m_strLogin.c_str());
+    if (m_bNetrc) {
+        curl_easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
+        curl_easy_setopt(curl, CURLOPT_NETRC_FILE, settings.m_strNetrcFile.c_str());
+    } else {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, m_strLogin.c_str());
+    }
     // TLS whenever the server accepts AUTH TLS; once it has, a certificate that does not
     // verify is an error, never a fall-back to plain text. A server that refuses AUTH
     // speaks plain FTP, as it always did.
@@ -161,12 +185,14 @@ EFtpOutcome CFtpSession::Connect(std::string& password) {
         return EFtpOutcome::kLost;
     }
     CURL* curl = Handle(m_pCurl);
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
+    // With a netrc file, an empty password leaves the file to give it.
+    if (!m_bNetrc || !password.empty())
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
     WipeString(password);
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     // libcurl keeps its copy until the handle goes: a connection is only reused for the
     // same credentials.
-    EFtpOutcome outcome = Perform(FtpBaseUrl(m_address));
+    EFtpOutcome outcome = Perform(m_strBaseUrl);
     if (outcome == EFtpOutcome::kFailed) // logged in needs a connection that stays
         outcome = EFtpOutcome::kLost;
     // Over TLS, libcurl cannot take active data connections (it fails to read the local
@@ -190,7 +216,7 @@ EFtpOutcome CFtpSession::EnterFolder(const std::string& folder, bool create) {
     curl_easy_setopt(curl, CURLOPT_FTP_CREATE_MISSING_DIRS,
                      create ? static_cast<long>(CURLFTP_CREATE_DIR) : 0L);
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    const EFtpOutcome outcome = Perform(FtpBaseUrl(m_address) + path + (path.empty() ? "" : "/"));
+    const EFtpOutcome outcome = Perform(m_strBaseUrl + path + (path.empty() ? "" : "/"));
     if (outcome == EFtpOutcome::kOk)
         m_strFolder = path;
     return outcome;
@@ -213,8 +239,8 @@ EFtpOutcome CFtpSession::PutFile(const std::string& localPath, const std::string
         return EFtpOutcome::kFailed;
     }
     CURL* curl = Handle(m_pCurl);
-    const std::string url = FtpBaseUrl(m_address) + m_strFolder + (m_strFolder.empty() ? "" : "/") +
-                            FtpUrlPath(remotePath);
+    const std::string url =
+        m_strBaseUrl + m_strFolder + (m_strFolder.empty() ? "" : "/") + FtpUrlPath(remotePath);
     curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_MULTICWD));
     curl_easy_setopt(curl, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR));
     curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);

@@ -19,6 +19,9 @@ struct CFtpSessionSettings {
     long m_nReplyTimeoutS = 30;
     // ...or no byte taken on the data connection for this long.
     long m_nStallTimeoutS = 60;
+    // A netrc file that gives the password when the request has none (for the server's host
+    // and the login); empty: no such file is read.
+    std::string m_strNetrcFile;
 };
 
 // False for a name the control connection cannot carry: a line break or NUL in it would end
@@ -69,6 +72,8 @@ class CFtpSession {
 
     void* m_pCurl;
     CFtpAddress m_address;
+    std::string m_strBaseUrl; // "ftp://host:port/", with the login when netrc is read
+    bool m_bNetrc = false;
     std::string m_strLogin;
     std::string m_strFolder; // the current folder's address path
     std::function<bool()> m_fnCancelled;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fnmatch.h>
 #include <system_error>
 
 namespace {
@@ -17,27 +18,10 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Letters match either case; a backslash is a character like any other, not an escape.
 bool MatchGlob(std::string_view name, std::string_view pattern) {
-    // Iterative matcher with one backtrack point: linear in practice, no recursion.
-    std::size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
-            starP = p++;
-            starN = n;
-        } else if (p < pattern.size() &&
-                   (pattern[p] == '?' || FoldCase(pattern[p]) == FoldCase(name[n]))) {
-            ++p;
-            ++n;
-        } else if (starP != std::string_view::npos) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*')
-        ++p;
-    return p == pattern.size();
+    return ::fnmatch(std::string(pattern).c_str(), std::string(name).c_str(),
+                     FNM_CASEFOLD | FNM_NOESCAPE) == 0;
 }
 
 // Compares two digit runs by value; equal values compare equal whatever their leading zeros.

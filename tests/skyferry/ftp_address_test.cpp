@@ -31,6 +31,9 @@ TEST(FtpAddress, ServerBox) {
         {"user@host", false, "", 0},
         {"host/folder", false, "", 0},
         {"host name", false, "", 0},
+        {"ho%41st", false, "", 0},
+        {"[fe80::1%25eth0]", false, "", 0},
+        {"host~", false, "", 0},
         {"[::1", false, "", 0},
         {"http://host", false, "", 0},
     };
