@@ -3,6 +3,7 @@
 // The command line of galvista-publish: parsing and checking of the option syntax. What
 // the options name (folders, styles, files) is checked when the publication is set up.
 
+#include "engine/publication_defaults.h"
 #include "platform/drawing/win_types.h"
 
 #include <string>
@@ -12,21 +13,21 @@ struct CPublishOptions {
     std::string m_strSource;
     std::string m_strDest;
     std::string m_strStyle; // a shown style name or a folder path; empty: the first style
-    std::string m_strTitle = "Gallery";
-    std::string m_strName = "Image gallery";
-    std::string m_strCommentary = "This my image gallery for you and your friends.";
-    COLORREF m_crBkgndColor = RGB(255, 255, 255);
-    COLORREF m_crTextColor = RGB(0, 0, 0);
+    std::string m_strTitle = kDefaultTitle;
+    std::string m_strName = kDefaultName;
+    std::string m_strCommentary = kDefaultCommentary;
+    COLORREF m_crBkgndColor = kDefaultBkgndColor;
+    COLORREF m_crTextColor = kDefaultTextColor;
     std::string m_strBkgndImage; // empty: the style's background, if any
     bool m_bNoBkgndImage = false;
-    int m_nThumbWidth = 100;
-    int m_nThumbHeight = 100;
-    int m_nMaxWidth = 0;
-    int m_nMaxHeight = 0;
-    int m_nJpegQuality = 75; // 0: GIF
-    int m_nThreads = 0;      // 0: one per core
-    std::string m_strMainPage = "default.htm";
-    std::string m_strPrefix = "sources";
+    int m_nThumbWidth = kDefaultThumbMaxWidth;
+    int m_nThumbHeight = kDefaultThumbMaxHeight;
+    int m_nMaxWidth = kDefaultImageMaxWidth;
+    int m_nMaxHeight = kDefaultImageMaxHeight;
+    int m_nJpegQuality = kDefaultJpegQuality; // 0: GIF
+    int m_nThreads = 0;                       // 0: one per core
+    std::string m_strMainPage = kDefaultMainPageName;
+    std::string m_strPrefix = kDefaultFolderPrefix;
     bool m_bListStyles = false;
     bool m_bHelp = false;
 };

@@ -5,6 +5,7 @@
 #include "cli/style_choice.h"
 #include "engine/comments_file.h"
 #include "engine/names_cleaning.h"
+#include "engine/publication_defaults.h"
 #include "engine/style_folders.h"
 #include "platform/files/fs_paths.h"
 
@@ -115,7 +116,7 @@ std::optional<CAlbumateSettings> CheckInput(const CPublishOptions& options,
     s.m_strFolderPrefix = options.m_strPrefix;
     CleanFolderPrefix(s.m_strFolderPrefix);
     if (s.m_strFolderPrefix.empty())
-        s.m_strFolderPrefix = "sources";
+        s.m_strFolderPrefix = kDefaultFolderPrefix;
     if (NameTooLong(s.m_strDestFolder, s, error))
         return std::nullopt;
     return s;

@@ -4,6 +4,7 @@
 // them during the run. Values that come from the user's profile start empty here; whoever
 // reads the profile (the wizard, or the command line from its options) fills them in.
 
+#include "engine/publication_defaults.h"
 #include "platform/drawing/win_types.h"
 
 #include <string>
@@ -20,11 +21,11 @@ struct CAlbumateSettings {
     std::string m_strBkgndImage; // full path of the background image
     COLORREF m_crBkgndColor = 0;
     COLORREF m_crTextColor = 0;
-    int m_nThumbMaxWidth = 100;
-    int m_nThumbMaxHeight = 100;
-    int m_nImageMaxWidth = 0;  // 0: no limit
-    int m_nImageMaxHeight = 0; // 0: no limit
-    int m_nJpegQuality = 75;   // below 1: the full-size images are GIF files
+    int m_nThumbMaxWidth = kDefaultThumbMaxWidth;
+    int m_nThumbMaxHeight = kDefaultThumbMaxHeight;
+    int m_nImageMaxWidth = kDefaultImageMaxWidth;   // 0: no limit
+    int m_nImageMaxHeight = kDefaultImageMaxHeight; // 0: no limit
+    int m_nJpegQuality = kDefaultJpegQuality;       // below 1: the full-size images are GIF files
     int m_nStyleCount = 0;
     int m_nStyleIndex = -1;
     std::string m_strMainPageName; // as entered; after PrepareOutputFolders the name used

@@ -2,6 +2,7 @@
 #include "engine/conversion_pipeline.h"
 
 #include "engine/camera_data.h"
+#include "engine/save_options_replay.h"
 #include "platform/drawing/thread_budget.h"
 #include "platform/files/fs_files.h"
 #include "platform/files/fs_paths.h"
@@ -22,7 +23,6 @@ namespace {
 
 // No fill: the canvas of a stretched copy is covered by the picture.
 constexpr COLORREF kNoFill = static_cast<COLORREF>(-1);
-constexpr int kThumbnailQuality = 75;
 
 // A JPEG is decoded at a reduced scale when drawn smaller, which makes it cheaper.
 bool StartsLikeJpeg(const std::string& path) {
@@ -38,8 +38,7 @@ bool StartsLikeJpeg(const std::string& path) {
 
 // What one picture did, in the terms of a one-by-one conversion with the library's calls.
 struct CItemOutcome {
-    bool m_bFullOpened = false;     // the full-size step opened the picture (COMPRESS ends 0)
-    bool m_bThumbConverted = false; // the thumbnail step set the quality to 75
+    CPictureSteps m_steps;
     bool m_bUnreadable = false;     // the picture could not be opened or decoded
     bool m_bProfileIgnored = false; // its colour profile could not be used
     std::vector<std::string> m_arrFailed;
@@ -52,10 +51,10 @@ class CConversionRun {
                    const CStopRequest& stop, CCreatedFiles& created, std::uint64_t budgetBytes,
                    const std::function<void(int)>& reportDone)
         : m_plan(plan), m_settings(settings), m_stop(stop), m_created(created),
-          m_reportDone(reportDone), m_base(CurrentSaveOptions()),
-          m_bAppendPending(m_base.m_bAppend), m_budget(budgetBytes),
-          m_arrOpenKnown(plan.Count(), false), m_arrOpened(plan.Count(), false),
-          m_arrDone(plan.Count(), false), m_arrOutcomes(plan.Count()) {}
+          m_reportDone(reportDone), m_options(CurrentSaveOptions(), settings.m_nJpegQuality),
+          m_budget(budgetBytes), m_arrOpenKnown(plan.Count(), false),
+          m_arrOpened(plan.Count(), false), m_arrDone(plan.Count(), false),
+          m_arrOutcomes(plan.Count()) {}
 
     // One worker: takes pictures in order until none is left or the run stops. The reporter
     // (the calling thread) reports between its pictures and, once nothing is left to take,
@@ -84,7 +83,14 @@ class CConversionRun {
     }
 
     const CItemOutcome& Outcome(int i) const { return m_arrOutcomes[i]; }
-    bool AppendTaken() const { return m_base.m_bAppend && !m_bAppendPending; }
+    // Leaves the option variables as the one-by-one conversion would.
+    void SetFinalOptions() const {
+        std::vector<CPictureSteps> steps;
+        steps.reserve(m_arrOutcomes.size());
+        for (const CItemOutcome& outcome : m_arrOutcomes)
+            steps.push_back(outcome.m_steps);
+        m_options.SetFinalVariables(steps);
+    }
 
   private:
     // Reports the done pictures in order; with `wait`, waits for each until the last.
@@ -108,36 +114,50 @@ class CConversionRun {
         const CConversionPlan::CItem& item = m_plan.Item(i);
         CItemOutcome& outcome = m_arrOutcomes[i];
         const bool full = m_plan.MakesFullSize();
-        HIMAGE image =
-            m_stop.Requested() ? nullptr : rastella::InitImageFile(item.m_strSource.c_str());
+        rastella::CImagePtr image(
+            m_stop.Requested() ? nullptr : rastella::InitImageFile(item.m_strSource.c_str()));
         NoteOpened(i, full && image);
         if (!image && !m_stop.Requested())
             outcome.m_bUnreadable = true;
-        if (image) {
-            NoteSource(image, item, outcome.m_facts);
-            outcome.m_bProfileIgnored = rastella::ProfileIgnored(image) != 0;
-        }
         // Every picture takes its turn, also one that holds nothing, so later ones never wait.
-        const std::uint64_t cost = image ? Cost(item, image) : 0;
+        const std::uint64_t cost = Describe(image, item, outcome);
         m_budget.Take(i, cost);
         try {
             // A picture that waited for memory while the run was asked to stop is dropped.
             if (image && full && !m_stop.Requested()) {
-                outcome.m_bFullOpened = true;
-                ConvertFullSize(i, std::exchange(image, nullptr), item, outcome);
+                outcome.m_steps.m_bFullOpened = true;
+                ConvertFullSize(i, std::move(image), item, outcome);
             } else if (image && !m_stop.Requested()) {
-                ConvertScreenCopy(i, image, item, outcome);
+                ConvertScreenCopy(i, image.get(), item, outcome);
             }
             if (!m_stop.Requested() && !outcome.m_bUnreadable)
-                ConvertThumbnail(i, std::exchange(image, nullptr), item, outcome);
+                ConvertThumbnail(i, std::move(image), item, outcome);
         } catch (...) { // out of memory on the way: the picture is given up, the run goes on
             outcome.m_bUnreadable = true;
         }
-        rastella::DeleteImage(image);
+        // The picture's memory goes before its cost is given back.
+        image.reset();
         m_budget.Give(cost);
         std::lock_guard lock(m_mutex);
         m_arrDone[i] = true;
         m_changed.notify_all();
+    }
+
+    // Notes what the open picture is and returns its cost. Out of memory on the way gives the
+    // picture up: it is closed and costs nothing.
+    std::uint64_t Describe(rastella::CImagePtr& image, const CConversionPlan::CItem& item,
+                           CItemOutcome& outcome) const {
+        if (!image)
+            return 0;
+        try {
+            NoteSource(image.get(), item, outcome.m_facts);
+            outcome.m_bProfileIgnored = rastella::ProfileIgnored(image.get()) != 0;
+            return Cost(item, image.get());
+        } catch (...) {
+            image.reset();
+            outcome.m_bUnreadable = true;
+            return 0;
+        }
     }
 
     std::uint64_t Cost(const CConversionPlan::CItem& item, HIMAGE image) const noexcept {
@@ -179,22 +199,22 @@ class CConversionRun {
         }
     }
 
-    // Takes over the open image and closes it.
-    void ConvertFullSize(int i, HIMAGE image, const CConversionPlan::CItem& item,
+    void ConvertFullSize(int i, rastella::CImagePtr image, const CConversionPlan::CItem& item,
                          CItemOutcome& outcome) {
         const CImageSize size =
-            FullSizeFor(rastella::GetWidth(image), rastella::GetHeight(image),
+            FullSizeFor(rastella::GetWidth(image.get()), rastella::GetHeight(image.get()),
                         m_settings.m_nImageMaxWidth, m_settings.m_nImageMaxHeight);
         if (size.m_bShrink)
-            rastella::StretchImage(&image, size.m_nWidth, size.m_nHeight, 0, COLORONCOLOR, kNoFill);
-        outcome.m_facts.m_nPhotoWidth = rastella::GetWidth(image);
-        outcome.m_facts.m_nPhotoHeight = rastella::GetHeight(image);
-        if (ToPictureDepth(&image)) {
+            rastella::ChangeInPlace(image, rastella::StretchImage, size.m_nWidth, size.m_nHeight, 0,
+                                    COLORONCOLOR, kNoFill);
+        outcome.m_facts.m_nPhotoWidth = rastella::GetWidth(image.get());
+        outcome.m_facts.m_nPhotoHeight = rastella::GetHeight(image.get());
+        if (ToPictureDepth(image)) {
             // Drawn from the pixels the full-size copy was saved from.
-            if (Save(i, image, item.m_strPicture, PictureOptions(), outcome) && !m_stop.Requested())
-                ConvertScreenCopy(i, image, item, outcome);
+            if (Save(i, image.get(), item.m_strPicture, m_options.Picture(), outcome) &&
+                !m_stop.Requested())
+                ConvertScreenCopy(i, image.get(), item, outcome);
         }
-        rastella::DeleteImage(image);
     }
 
     // The drawing the screen copies are saved from, for an image of width x height: a screen's
@@ -218,65 +238,54 @@ class CConversionRun {
             ScreenDrawingFor(item, rastella::GetWidth(image), rastella::GetHeight(image));
         if (size.m_nWidth <= 0)
             return;
-        HIMAGE screen =
-            rastella::Clone(image, size.m_nWidth, size.m_nHeight, COLORONCOLOR, kNoFill);
-        if (screen && ToPictureDepth(&screen)) {
+        rastella::CImagePtr screen(
+            rastella::Clone(image, size.m_nWidth, size.m_nHeight, COLORONCOLOR, kNoFill));
+        if (screen && ToPictureDepth(screen)) {
             CPictureFacts& facts = outcome.m_facts;
             const bool jpeg =
-                size.m_bShrink && SaveExtra(i, screen, item.m_strScreenCopy, PictureOptions(),
-                                            outcome, facts.m_strScreenCopy);
-            const bool webp = SaveExtra(i, screen, item.m_strWebpScreen, PictureOptions(), outcome,
-                                        facts.m_strWebpScreen);
+                size.m_bShrink && SaveExtra(i, screen.get(), item.m_strScreenCopy,
+                                            m_options.Picture(), outcome, facts.m_strScreenCopy);
+            const bool webp = SaveExtra(i, screen.get(), item.m_strWebpScreen, m_options.Picture(),
+                                        outcome, facts.m_strWebpScreen);
             if (jpeg || webp) {
                 facts.m_nScreenWidth = size.m_nWidth;
                 facts.m_nScreenHeight = size.m_nHeight;
             }
         }
-        rastella::DeleteImage(screen);
     }
 
     // Full-size pictures and screen copies: true colour for JPEG, a palette for GIF.
-    bool ToPictureDepth(HIMAGE* image) const {
-        return m_settings.m_nJpegQuality > 0 ? rastella::ChangeColorDepth(image, 24, 32)
-                                             : rastella::ChangeColorDepth(image, 8, 32);
-    }
-    CSaveOptions PictureOptions() const {
-        const int quality = m_settings.m_nJpegQuality;
-        CSaveOptions options = m_base;
-        if (quality > 0)
-            options.m_nQuality = quality;
-        options.m_bCompress = quality > 0;
-        return options;
+    bool ToPictureDepth(rastella::CImagePtr& image) const {
+        return rastella::ChangeInPlace(image, rastella::ChangeColorDepth,
+                                       m_settings.m_nJpegQuality > 0 ? 24 : 8, 32) != 0;
     }
 
-    // Converts the open image, or opens the picture again when there is none, and closes it.
-    void ConvertThumbnail(int i, HIMAGE image, const CConversionPlan::CItem& item,
+    // Converts the open image, or the picture opened again when there is none.
+    void ConvertThumbnail(int i, rastella::CImagePtr image, const CConversionPlan::CItem& item,
                           CItemOutcome& outcome) {
         if (!image)
-            image = rastella::InitImageFile(item.m_strSource.c_str());
+            image.reset(rastella::InitImageFile(item.m_strSource.c_str()));
         if (!image) {
             outcome.m_bUnreadable = true;
             return;
         }
-        if (rastella::ChangeColorDepth(&image, 24, 32)) {
-            outcome.m_bThumbConverted = true;
-            const int width = rastella::GetWidth(image);
-            const int height = rastella::GetHeight(image);
+        if (rastella::ChangeInPlace(image, rastella::ChangeColorDepth, 24, 32)) {
+            outcome.m_steps.m_bThumbConverted = true;
+            const int width = rastella::GetWidth(image.get());
+            const int height = rastella::GetHeight(image.get());
             const CImageSize size = ThumbnailSizeFor(width, height, m_settings.m_nThumbMaxWidth,
                                                      m_settings.m_nThumbMaxHeight);
-            CSaveOptions options = m_base;
-            options.m_nQuality = kThumbnailQuality;
-            options.m_bCompress = ThumbnailCompress(i);
+            const CSaveOptions options = m_options.Thumbnail(ThumbnailCompress(i));
             // The double first: the thumbnail is then drawn from the same decode.
-            ConvertThumbDouble(i, image, width, height, item, options, outcome);
-            rastella::StretchImage(&image, size.m_nWidth, size.m_nHeight, 0, COLORONCOLOR, kNoFill);
-            outcome.m_facts.m_nThumbWidth = rastella::GetWidth(image);
-            outcome.m_facts.m_nThumbHeight = rastella::GetHeight(image);
-            if (Save(i, image, item.m_strThumbnail, options, outcome) && !m_stop.Requested())
-                SaveExtra(i, image, item.m_strWebpThumb, options, outcome,
+            ConvertThumbDouble(i, image.get(), width, height, item, options, outcome);
+            rastella::ChangeInPlace(image, rastella::StretchImage, size.m_nWidth, size.m_nHeight, 0,
+                                    COLORONCOLOR, kNoFill);
+            outcome.m_facts.m_nThumbWidth = rastella::GetWidth(image.get());
+            outcome.m_facts.m_nThumbHeight = rastella::GetHeight(image.get());
+            if (Save(i, image.get(), item.m_strThumbnail, options, outcome) && !m_stop.Requested())
+                SaveExtra(i, image.get(), item.m_strWebpThumb, options, outcome,
                           outcome.m_facts.m_strWebpThumb);
         }
-        rastella::DeleteImage(image);
     }
 
     void ConvertThumbDouble(int i, HIMAGE image, int width, int height,
@@ -288,19 +297,19 @@ class CConversionRun {
                                                    m_settings.m_nThumbMaxHeight);
         if (size.m_nWidth <= 0)
             return;
-        HIMAGE twice = rastella::Clone(image, size.m_nWidth, size.m_nHeight, COLORONCOLOR, kNoFill);
+        const rastella::CImagePtr twice(
+            rastella::Clone(image, size.m_nWidth, size.m_nHeight, COLORONCOLOR, kNoFill));
         if (twice) {
-            SaveExtra(i, twice, item.m_strThumbDouble, options, outcome,
+            SaveExtra(i, twice.get(), item.m_strThumbDouble, options, outcome,
                       outcome.m_facts.m_strThumbDouble);
-            SaveExtra(i, twice, item.m_strWebpDouble, options, outcome,
+            SaveExtra(i, twice.get(), item.m_strWebpDouble, options, outcome,
                       outcome.m_facts.m_strWebpDouble);
         }
-        rastella::DeleteImage(twice);
     }
 
     // An extra output never takes the pending page append. Saves the file when the plan names
     // one; true when it was written, and then `written` holds its name.
-    bool SaveExtra(int i, HIMAGE& image, const std::string& path, CSaveOptions options,
+    bool SaveExtra(int i, HIMAGE image, const std::string& path, const CSaveOptions& options,
                    CItemOutcome& outcome, std::string& written) {
         if (path.empty() || m_stop.Requested() || !Save(i, image, path, options, outcome, false))
             return false;
@@ -308,7 +317,8 @@ class CConversionRun {
         return true;
     }
 
-    bool Save(int i, HIMAGE& image, const std::string& path, CSaveOptions options,
+    // The image stays the caller's.
+    bool Save(int i, HIMAGE image, const std::string& path, CSaveOptions options,
               CItemOutcome& outcome, bool takesAppend = true) {
         WaitForEarlierWriters(i);
         // The pixels are read before the save and the stop looked at between, so that a stop
@@ -318,7 +328,7 @@ class CConversionRun {
         const bool loaded = LoadImageIntoMemory(&image) != 0;
         if (m_stop.Requested())
             return false;
-        options.m_bAppend = takesAppend ? TakeAppend() : false;
+        options.m_bAppend = takesAppend ? m_options.TakeAppend() : false;
         if (!loaded) {
             outcome.m_bUnreadable = true;
             return false;
@@ -328,13 +338,6 @@ class CConversionRun {
             return true;
         outcome.m_arrFailed.push_back(path);
         return false;
-    }
-
-    // A pending append goes with the first save of the run (one worker serves it, so that is
-    // the first in image order).
-    bool TakeAppend() {
-        std::lock_guard lock(m_mutex);
-        return std::exchange(m_bAppendPending, false);
     }
 
     void NoteOpened(int i, bool opened) {
@@ -356,7 +359,7 @@ class CConversionRun {
             if (m_arrOpened[j])
                 return false;
         }
-        return m_base.m_bCompress;
+        return m_options.StartsCompressed();
     }
 
     // Pictures whose outputs share a name are written in image order.
@@ -371,8 +374,9 @@ class CConversionRun {
     const CStopRequest& m_stop;
     CCreatedFiles& m_created;
     const std::function<void(int)>& m_reportDone;
-    const CSaveOptions m_base;
-    bool m_bAppendPending;
+    // A pending append goes with the first save of the run (one worker serves it, so that is
+    // the first in image order).
+    CSaveOptionsReplay m_options;
     CDecodeBudget m_budget;
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -384,22 +388,6 @@ class CConversionRun {
     std::vector<bool> m_arrDone;
     std::vector<CItemOutcome> m_arrOutcomes;
 };
-
-// Leaves the option variables as the one-by-one conversion would.
-void SetFinalOptions(const CConversionRun& run, int count, int jpegQuality) {
-    for (int i = 0; i < count; ++i) {
-        const CItemOutcome& outcome = run.Outcome(i);
-        if (outcome.m_bFullOpened) {
-            if (jpegQuality > 0)
-                LOSSY_QUALITY = jpegQuality;
-            COMPRESS = 0;
-        }
-        if (outcome.m_bThumbConverted)
-            LOSSY_QUALITY = kThumbnailQuality;
-    }
-    if (run.AppendTaken())
-        APPEND = 0;
-}
 
 } // namespace
 
@@ -424,6 +412,6 @@ CConversionResult ConvertPictures(const CConversionPlan& plan, const CAlbumateSe
         for (const std::string& path : outcome.m_arrFailed)
             result.m_arrFailedFiles.push_back(path);
     }
-    SetFinalOptions(run, plan.Count(), settings.m_nJpegQuality);
+    run.SetFinalOptions();
     return result;
 }

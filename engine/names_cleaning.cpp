@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/names_cleaning.h"
 
+#include "engine/publication_defaults.h"
 #include "engine/text_case.h"
 
 #include <string_view>
@@ -26,7 +27,7 @@ constexpr std::string_view kPrefixCharacters = "\\/:*?\"<>| ";
 bool CleanMainPageName(std::string& name) {
     bool changed = false;
     if (name.empty()) {
-        name = "default.htm";
+        name = kDefaultMainPageName;
         changed = true;
     }
     name = LowerAscii(name);

@@ -54,10 +54,8 @@ int SaveWithCurrentOptions(HIMAGE image, const char* path) {
 // Changes the depth of an image this code owns, keeping hold of whatever image the variable
 // ends up with (the new one, the 24-bit copy or none).
 bool ChangeOwnedDepth(rastella::CImagePtr& image, int bitsPerPixel, int reductionOptions) {
-    HIMAGE raw = image.release();
-    const int changed = rastella::ChangeColorDepth(&raw, bitsPerPixel, reductionOptions);
-    image.reset(raw);
-    return changed != 0;
+    return rastella::ChangeInPlace(image, rastella::ChangeColorDepth, bitsPerPixel,
+                                   reductionOptions) != 0;
 }
 
 // A fresh "po_" file in the temporary folder that holds the name until the thumbnail replaces

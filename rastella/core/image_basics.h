@@ -7,6 +7,7 @@
 #include "rastella/rastella.h"
 
 #include <memory>
+#include <utility>
 
 namespace rastella {
 
@@ -34,5 +35,18 @@ struct CImageCloser {
 };
 // An image this code owns and must close.
 using CImagePtr = std::unique_ptr<CKitImage, CImageCloser>;
+
+// Runs an operation that works on the address of a handle (it may close the image and store
+// another, or none) on an owned image; the owner holds whatever the variable ends up with, also
+// when the operation throws.
+template <typename... Params, typename... Args>
+int ChangeInPlace(CImagePtr& image, int (*operation)(HIMAGE*, Params...), Args&&... args) {
+    struct CHoldAgain {
+        CImagePtr& m_owner;
+        HIMAGE m_raw;
+        ~CHoldAgain() { m_owner.reset(m_raw); }
+    } held{image, image.release()};
+    return operation(&held.m_raw, std::forward<Args>(args)...);
+}
 
 } // namespace rastella

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/publish_options.h"
 
+#include "engine/publication_defaults.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,14 +21,19 @@ TEST(PublishOptions, DefaultsAreTheWizards) {
     ASSERT_TRUE(ParsePublishOptions(Args({}), options, error)) << error;
     EXPECT_EQ(options.m_strSource, "s");
     EXPECT_EQ(options.m_strDest, "d");
-    EXPECT_EQ(options.m_strTitle, "Gallery");
-    EXPECT_EQ(options.m_nThumbWidth, 100);
-    EXPECT_EQ(options.m_nMaxWidth, 0);
-    EXPECT_EQ(options.m_nJpegQuality, 75);
-    EXPECT_EQ(options.m_crBkgndColor, RGB(255, 255, 255));
-    EXPECT_EQ(options.m_crTextColor, RGB(0, 0, 0));
-    EXPECT_EQ(options.m_strMainPage, "default.htm");
-    EXPECT_EQ(options.m_strPrefix, "sources");
+    // The table the wizard's pages start from.
+    EXPECT_EQ(options.m_strTitle, kDefaultTitle);
+    EXPECT_EQ(options.m_strName, kDefaultName);
+    EXPECT_EQ(options.m_strCommentary, kDefaultCommentary);
+    EXPECT_EQ(options.m_nThumbWidth, kDefaultThumbMaxWidth);
+    EXPECT_EQ(options.m_nThumbHeight, kDefaultThumbMaxHeight);
+    EXPECT_EQ(options.m_nMaxWidth, kDefaultImageMaxWidth);
+    EXPECT_EQ(options.m_nMaxHeight, kDefaultImageMaxHeight);
+    EXPECT_EQ(options.m_nJpegQuality, kDefaultJpegQuality);
+    EXPECT_EQ(options.m_crBkgndColor, kDefaultBkgndColor);
+    EXPECT_EQ(options.m_crTextColor, kDefaultTextColor);
+    EXPECT_EQ(options.m_strMainPage, kDefaultMainPageName);
+    EXPECT_EQ(options.m_strPrefix, kDefaultFolderPrefix);
 }
 
 TEST(PublishOptions, Values) {

@@ -138,7 +138,7 @@ void CAlbumateImageSettings::OnGif() {
 void CAlbumateImageSettings::OnJpg() {
     UpdateData(TRUE);
     m_editQuality->setEnabled(true);
-    m_nQuality = 75;
+    m_nQuality = kDefaultJpegQuality;
     UpdateData(FALSE);
 }
 

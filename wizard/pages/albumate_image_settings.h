@@ -3,6 +3,7 @@
 // Page 5: the largest thumbnail and full-size picture, the full-size format (GIF, or JPEG with
 // a quality) and the file name cleaner.
 
+#include "engine/publication_defaults.h"
 #include "gui/sheet/property_page_ext.h"
 
 class QLineEdit;
@@ -20,12 +21,12 @@ class CAlbumateImageSettings : public CPropertyPageExt {
     int OnWizardNext() override;
     int OnWizardBack() override;
 
-    unsigned m_nThumbWidth = 100;
-    unsigned m_nThumbHeight = 100;
-    unsigned m_nFullWidth = 0;
-    unsigned m_nFullHeight = 0;
+    unsigned m_nThumbWidth = kDefaultThumbMaxWidth;
+    unsigned m_nThumbHeight = kDefaultThumbMaxHeight;
+    unsigned m_nFullWidth = kDefaultImageMaxWidth;
+    unsigned m_nFullHeight = kDefaultImageMaxHeight;
     int m_nFormat = 1; // 0: "GIF files", 1: "JPG files"
-    unsigned m_nQuality = 75;
+    unsigned m_nQuality = kDefaultJpegQuality;
 
     QLineEdit* m_editThumbWidth;
     QLineEdit* m_editThumbHeight;

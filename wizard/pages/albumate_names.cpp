@@ -16,8 +16,6 @@
 namespace {
 
 constexpr char kSection[] = "Names";
-constexpr char kDefaultMainPage[] = "default.htm";
-constexpr char kDefaultPrefix[] = "sources";
 
 } // namespace
 
@@ -64,10 +62,10 @@ bool CAlbumateNames::DoDataExchange(CDataExchange& dx) {
 BOOL CAlbumateNames::OnInitDialog() {
     CPropertyPageExt::OnInitDialog();
     CAlbumateApp& app = CAlbumateApp::Get();
-    app.m_strMainPageName =
-        ToSetting(app.GetProfileString(kSection, QStringLiteral("MainPageName"), kDefaultMainPage));
-    app.m_strFolderPrefix =
-        ToSetting(app.GetProfileString(kSection, QStringLiteral("FolderPrefix"), kDefaultPrefix));
+    app.m_strMainPageName = ToSetting(
+        app.GetProfileString(kSection, QStringLiteral("MainPageName"), kDefaultMainPageName));
+    app.m_strFolderPrefix = ToSetting(
+        app.GetProfileString(kSection, QStringLiteral("FolderPrefix"), kDefaultFolderPrefix));
     UpdateData(FALSE);
     return TRUE;
 }
@@ -77,11 +75,12 @@ BOOL CAlbumateNames::OnSetActive() {
     CAlbumateApp& app = CAlbumateApp::Get();
     // The numbered names of an earlier preparation give way to the plain names again.
     m_strMainPage =
-        app.GetProfileString(kSection, QStringLiteral("MainPageName"), kDefaultMainPage);
+        app.GetProfileString(kSection, QStringLiteral("MainPageName"), kDefaultMainPageName);
     app.m_strMainPageName = ToSetting(m_strMainPage);
-    m_strPrefix = app.GetProfileString(kSection, QStringLiteral("FolderPrefix"), kDefaultPrefix);
+    m_strPrefix =
+        app.GetProfileString(kSection, QStringLiteral("FolderPrefix"), kDefaultFolderPrefix);
     if (m_strPrefix.isEmpty())
-        m_strPrefix = QString::fromLatin1(kDefaultPrefix);
+        m_strPrefix = QString::fromLatin1(kDefaultFolderPrefix);
     app.m_strFolderPrefix = ToSetting(m_strPrefix);
     UpdateData(FALSE);
     return CPropertyPageExt::OnSetActive();
@@ -121,8 +120,8 @@ int CAlbumateNames::Leave(const char* cleanedMessage) {
     if (m_strPrefix.isEmpty()) {
         ShowMessageBox(this, QString::fromLatin1(g_strPrefixEmpty), tr("Warning"),
                        QMessageBox::Warning);
-        m_strPrefix = QString::fromLatin1(kDefaultPrefix);
-        app.m_strFolderPrefix = kDefaultPrefix;
+        m_strPrefix = QString::fromLatin1(kDefaultFolderPrefix);
+        app.m_strFolderPrefix = kDefaultFolderPrefix;
         UpdateData(FALSE);
         return -1;
     }

@@ -3,6 +3,7 @@
 // Page 6: the main page's file name and the prefix of the pages folder, cleaned and kept in
 // the profile. Leaving the page prepares the output folders.
 
+#include "engine/publication_defaults.h"
 #include "gui/sheet/property_page_ext.h"
 
 class QLineEdit;
@@ -29,7 +30,7 @@ class CAlbumateNames : public CPropertyPageExt {
     // Cleans both names in the fields; true when something had to be changed.
     BOOL NormalizeNames();
 
-    QString m_strMainPage = QStringLiteral("default.htm");
+    QString m_strMainPage = QString::fromLatin1(kDefaultMainPageName);
     QString m_strPrefix;
 
     QLineEdit* m_editMainPage;

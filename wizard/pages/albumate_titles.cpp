@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wizard/pages/albumate_titles.h"
 
+#include "engine/publication_defaults.h"
 #include "gui/sheet/limited_text_edit.h"
 #include "wizard/albumate_app.h"
 
@@ -15,9 +16,9 @@ constexpr char kSection[] = "Titles";
 } // namespace
 
 CAlbumateTitles::CAlbumateTitles(QWidget* parent)
-    : CPropertyPageExt(parent), m_strTitleText(QStringLiteral("Gallery")),
-      m_strNameText(QStringLiteral("Image gallery")),
-      m_strCommentaryText(QStringLiteral("This my image gallery for you and your friends.")),
+    : CPropertyPageExt(parent), m_strTitleText(QString::fromLatin1(kDefaultTitle)),
+      m_strNameText(QString::fromLatin1(kDefaultName)),
+      m_strCommentaryText(QString::fromLatin1(kDefaultCommentary)),
       m_editTitle(new QLineEdit(this)), m_editName(new QLineEdit(this)),
       m_editCommentary(new CLimitedTextEdit(g_nCommentaryMaxChars, this)) {
     m_editTitle->setMaxLength(g_nTitleMaxChars);
