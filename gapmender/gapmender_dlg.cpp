@@ -8,7 +8,7 @@
 #include "gui/desktop/common_dialogs.h"
 #include "platform/files/fs_paths.h"
 
-#include <QApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -20,7 +20,8 @@
 namespace {
 
 constexpr int kMaxExtensionsLength = 1024;
-constexpr qint64 kStatusIntervalMs = 40;
+// Renames go faster than the window paints: only the latest step is shown.
+constexpr int kStepUpdate = 0;
 
 QLabel* WrappedLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -144,14 +145,14 @@ void CGapmenderDlg::OnStart() {
 void CGapmenderDlg::reject() {
     UpdateData(true);
     WriteProfile();
-    m_bStopRequested = true; // a run under way ends after its current file
+    m_worker.RequestStop(); // a run under way ends after its current file
     QDialog::reject();
 }
 
 void CGapmenderDlg::keyPressEvent(QKeyEvent* event) {
     if (event->modifiers() == Qt::NoModifier &&
         (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        m_bStopRequested = true;
+        m_worker.RequestStop();
         accept();
         return;
     }
@@ -162,21 +163,37 @@ void CGapmenderDlg::OnAbout() {
     ShowAboutBox(this, tr("About Gapmender"), GapmenderIcon(), GapmenderAboutLines());
 }
 
+CCleanStatus CGapmenderDlg::Clean(const std::string& folder, std::string_view extensions,
+                                  const CCleanObserver& observer) const {
+    return ::CleanFolder(folder, extensions, observer);
+}
+
 void CGapmenderDlg::CleanFolder() {
     UpdateData(true);
     m_bCleaning = true;
-    m_bStopRequested = false;
     m_editPath->setReadOnly(true);
     m_editExtensions->setReadOnly(true);
     m_btnStart->setEnabled(false);
 
     const QString folder = m_editPath->text();
-    m_timerShown.invalidate();
     const std::string extensions = m_editExtensions->text().toStdString();
-    const CCleanStatus end = ::CleanFolder(
-        QFile::encodeName(folder).toStdString(), extensions,
-        [&](const CCleanStatus& status) { return ShowStatus(folder, status, false); });
-    ShowStatus(folder, end, true);
+    QEventLoop running;
+    m_worker.Start([this, folder, extensions, &running](std::stop_token stop) {
+        const CCleanStatus end = Clean(QFile::encodeName(folder).toStdString(), extensions,
+                                       [this, &folder, &stop](const CCleanStatus& status) {
+                                           m_worker.PostLatest(kStepUpdate, [this, folder, status] {
+                                               ShowStatus(folder, status);
+                                           });
+                                           return !stop.stop_requested();
+                                       });
+        m_worker.Post([this, folder, end, &running] {
+            ShowStatus(folder, end);
+            running.quit();
+        });
+    });
+    running.exec();
+    // The loop ends before the run only when the application quits: the run stops with it.
+    m_worker.Stop();
 
     m_editPath->setReadOnly(false);
     m_editExtensions->setReadOnly(false);
@@ -184,14 +201,8 @@ void CGapmenderDlg::CleanFolder() {
     UpdateStartButton();
 }
 
-bool CGapmenderDlg::ShowStatus(const QString& path, const CCleanStatus& status, bool force) {
-    if (force || !m_timerShown.isValid() || m_timerShown.elapsed() >= kStatusIntervalMs) {
-        m_editResult->setPlainText(ResultText(path, QFile::decodeName(status.m_strFileName.c_str()),
-                                              status.m_nReplacements, status.m_nFiles)
-                                       .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        m_editResult->repaint();
-        QApplication::processEvents();
-        m_timerShown.start();
-    }
-    return !m_bStopRequested;
+void CGapmenderDlg::ShowStatus(const QString& path, const CCleanStatus& status) {
+    m_editResult->setPlainText(ResultText(path, QFile::decodeName(status.m_strFileName.c_str()),
+                                          status.m_nReplacements, status.m_nFiles)
+                                   .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Gapmender's dialog: the folder, the extension list, Start and the running result. The work
-// runs on this thread and keeps the window painting while it goes.
+// runs on a worker thread; Start returns when it has ended, the window serving its events
+// meanwhile.
+
+#include "gapmender/space_cleaner.h"
+#include "gui/desktop/gui_worker.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QString>
 
-struct CCleanStatus;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -30,6 +32,9 @@ class CGapmenderDlg : public QDialog {
   protected:
     // Enter outside a button ends the dialog without storing the settings.
     void keyPressEvent(QKeyEvent* event) override;
+    // The work itself, on the worker thread.
+    virtual CCleanStatus Clean(const std::string& folder, std::string_view extensions,
+                               const CCleanObserver& observer) const;
 
   private:
     void UpdateData(bool bSaveAndValidate);
@@ -39,9 +44,7 @@ class CGapmenderDlg : public QDialog {
     void OnStart();
     void OnAbout();
     void CleanFolder();
-    // Shows the step's text and lets the window paint, at most every few hundredths of a
-    // second unless `force`: painting every step would take longer than the renames.
-    bool ShowStatus(const QString& path, const CCleanStatus& status, bool force);
+    void ShowStatus(const QString& path, const CCleanStatus& status);
 
     QString m_strPath;
     QString m_strExtensions;
@@ -52,6 +55,5 @@ class CGapmenderDlg : public QDialog {
     QPushButton* m_btnBrowse;
     QPushButton* m_btnExit;
     bool m_bCleaning = false;
-    bool m_bStopRequested = false;
-    QElapsedTimer m_timerShown;
+    CGuiWorker m_worker;
 };

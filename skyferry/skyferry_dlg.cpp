@@ -44,21 +44,25 @@ std::string ToStd(const QString& text) {
 
 } // namespace
 
-// The worker's view of the dialog: every call waits until the user-interface thread ran it.
+// The worker's view of the dialog: updates are posted without waiting; only the question waits
+// for its answer from the user-interface thread.
 class CDialogTransferEvents : public ITransferEvents {
   public:
     explicit CDialogTransferEvents(CSkyferryDlg& dlg) : m_dlg(dlg) {}
 
     void SetStatus(const std::string& text) override {
         const QString status = QString::fromStdString(text);
-        m_dlg.m_calls.Call([this, status] { m_dlg.ShowStatus(status); });
+        m_dlg.m_worker.PostLatest(kStatusUpdate,
+                                  [dlg = &m_dlg, status] { dlg->ShowStatus(status); });
     }
     void SetProgress(int position, int range) override {
-        m_dlg.m_calls.Call([this, position, range] { m_dlg.ShowProgress(position, range); });
+        m_dlg.m_worker.PostLatest(kProgressUpdate, [dlg = &m_dlg, position, range] {
+            dlg->ShowProgress(position, range);
+        });
     }
     bool AskCreateSubfolder() override {
         bool yes = false;
-        m_dlg.m_calls.Call([this, &yes] {
+        m_dlg.m_worker.Call([this, &yes] {
             yes = ShowMessageBox(&m_dlg, QString::fromLatin1(g_strAskCreateSubfolder),
                                  QStringLiteral("Warning"), QMessageBox::Warning,
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
@@ -66,13 +70,16 @@ class CDialogTransferEvents : public ITransferEvents {
         return yes;
     }
     void Disconnected() override {
-        m_dlg.m_calls.Call([this] {
-            m_dlg.m_btnStart->setEnabled(true);
-            m_dlg.EnableControls(true);
+        m_dlg.m_worker.Post([dlg = &m_dlg] {
+            dlg->m_btnStart->setEnabled(true);
+            dlg->EnableControls(true);
         });
     }
 
   private:
+    // Only the latest status and progress matter while the upload goes on.
+    static constexpr int kStatusUpdate = 0;
+    static constexpr int kProgressUpdate = 1;
     CSkyferryDlg& m_dlg;
 };
 
@@ -81,7 +88,7 @@ CSkyferryDlg::CSkyferryDlg(QWidget* parent)
       m_btnStart(new QPushButton(tr("Start"), this)), m_editFolder(Box(this, "uploadFolder")),
       m_editServer(Box(this, "server")), m_editLogin(Box(this, "login")),
       m_editPassword(Box(this, "password")), m_editSubfolder(Box(this, "subfolder")),
-      m_btnBrowse(new QPushButton(tr("Browse"), this)), m_calls(this) {
+      m_btnBrowse(new QPushButton(tr("Browse"), this)) {
     setWindowTitle(QStringLiteral("Skyferry"));
     setWindowIcon(ProgramIcon());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -192,10 +199,8 @@ void CSkyferryDlg::OnBrowse() {
 void CSkyferryDlg::OnStart() {
     if (IsUploading())
         return;
-    if (m_thread.joinable())
-        m_thread.join(); // the previous upload has ended
     UpdateData(true);
-    auto* request = new CTransferRequest;
+    auto request = std::make_shared<CTransferRequest>();
     request->m_strUploadFolder = ToStd(m_strUploadFolder);
     request->m_strServer = ToStd(m_strServer);
     request->m_strLogin = ToStd(m_strLogin);
@@ -205,26 +210,18 @@ void CSkyferryDlg::OnStart() {
     m_strPassword.fill(QChar(u'\0'));
     m_strPassword.clear();
     request->m_strSubfolder = ToStd(m_strSubfolder);
-    m_bCancel = false;
-    m_bDone = false;
     EnableControls(false);
     m_btnStart->setEnabled(false);
-    m_thread = std::thread(&CSkyferryDlg::TransferThreadProc, this, request);
+    m_worker.Start([this, request](std::stop_token stop) { TransferThreadProc(*request, stop); });
 }
 
-void CSkyferryDlg::TransferThreadProc(CTransferRequest* request) {
-    {
-        const std::unique_ptr<CTransferRequest> owned(request);
-        CDialogTransferEvents events(*this);
-        const CTransferOutcome outcome =
-            Transfer(*owned, m_settings, events, [this] { return m_bCancel.load(); });
-        if (!outcome.m_arrFailedFiles.empty() || !outcome.m_arrSkippedLinks.empty())
-            m_calls.Call([this, &outcome] {
-                ShowRunDetails(outcome.m_arrFailedFiles, outcome.m_arrSkippedLinks);
-            });
-    }
-    m_bDone = true;
-    m_calls.Wake(); // a StopUpload may be waiting for this thread
+void CSkyferryDlg::TransferThreadProc(CTransferRequest& request, const std::stop_token& stop) {
+    CDialogTransferEvents events(*this);
+    const CTransferOutcome outcome =
+        Transfer(request, m_settings, events, [&stop] { return stop.stop_requested(); });
+    if (!outcome.m_arrFailedFiles.empty() || !outcome.m_arrSkippedLinks.empty())
+        m_worker.Post([this, failed = outcome.m_arrFailedFiles,
+                       skipped = outcome.m_arrSkippedLinks] { ShowRunDetails(failed, skipped); });
 }
 
 void CSkyferryDlg::OnAbout() {
@@ -272,12 +269,7 @@ void CSkyferryDlg::ShowRunDetails(const std::vector<std::string>& failed,
 }
 
 void CSkyferryDlg::StopUpload() {
-    if (!m_thread.joinable())
-        return;
-    m_bCancel = true;
-    // The worker may be waiting for this thread to show its status: keep serving it.
-    m_calls.WaitFor([this] { return m_bDone.load(); });
-    m_thread.join();
+    m_worker.Stop();
 }
 
 void CSkyferryDlg::done(int result) {

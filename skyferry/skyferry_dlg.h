@@ -2,15 +2,14 @@
 #pragma once
 // Skyferry's dialog: the folder, server, login and subfolder boxes, Start, the status line and
 // the progress bar. The upload runs on a worker thread that reaches the controls only through
-// a call queue; closing the dialog cancels it and waits for it first.
+// its posts and its one question; closing the dialog cancels it and waits for it first.
 
 #include "ftp/ftp_session.h"
-#include "gui/desktop/ui_call_queue.h"
+#include "gui/desktop/gui_worker.h"
 
 #include <QDialog>
-#include <atomic>
+#include <stop_token>
 #include <string>
-#include <thread>
 #include <vector>
 
 class QLabel;
@@ -34,7 +33,7 @@ class CSkyferryDlg : public QDialog {
     void OnAbout();
     // In the order the controls are listed; the status line, heading and Close stay enabled.
     void EnableControls(bool bEnable);
-    bool IsUploading() const { return m_thread.joinable() && !m_bDone.load(); }
+    bool IsUploading() const { return m_worker.IsRunning(); }
 
     // Where certificates come from (tests bring their own CA) and how long an active data
     // connection may take.
@@ -59,7 +58,7 @@ class CSkyferryDlg : public QDialog {
 
   private:
     friend class CDialogTransferEvents;
-    void TransferThreadProc(struct CTransferRequest* request);
+    void TransferThreadProc(struct CTransferRequest& request, const std::stop_token& stop);
     void ShowStatus(const QString& text);
     void ShowProgress(int position, int range);
     // The status line's tooltip names the files that failed and the links not followed.
@@ -75,8 +74,5 @@ class CSkyferryDlg : public QDialog {
     QLineEdit* m_editSubfolder;
     QPushButton* m_btnBrowse;
     QLabel* m_labels[4];
-    CUiCallQueue m_calls;
-    std::thread m_thread;
-    std::atomic<bool> m_bCancel = false;
-    std::atomic<bool> m_bDone = true;
+    CGuiWorker m_worker;
 };

@@ -30,12 +30,32 @@ void CUiCallQueue::Call(std::function<void()> fn) {
     }
     std::promise<void> done;
     std::future<void> ran = done.get_future();
+    Enqueue(CCall{std::move(fn), &done, -1});
+    ran.wait();
+}
+
+void CUiCallQueue::Post(std::function<void()> fn) {
+    Enqueue(CCall{std::move(fn), nullptr, -1});
+}
+
+void CUiCallQueue::PostLatest(int key, std::function<void()> fn) {
     {
         const std::lock_guard lock(m_mutex);
-        m_queue.push_back(CCall{std::move(fn), &done});
+        for (auto it = m_queue.rbegin(); it != m_queue.rend() && it->m_nKey >= 0; ++it)
+            if (it->m_nKey == key) {
+                it->m_fn = std::move(fn);
+                return; // already counted by the wake-up that queued it
+            }
+    }
+    Enqueue(CCall{std::move(fn), nullptr, key});
+}
+
+void CUiCallQueue::Enqueue(CCall call) {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_queue.push_back(std::move(call));
     }
     Wake();
-    ran.wait();
 }
 
 void CUiCallQueue::RunPending() {
@@ -51,7 +71,8 @@ void CUiCallQueue::RunPending() {
             m_queue.pop_front();
         }
         call.m_fn();
-        call.m_pDone->set_value();
+        if (call.m_pDone)
+            call.m_pDone->set_value();
     }
 }
 

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Calls from a worker thread that run on the user-interface thread, each waited for, as a sent
-// message is. The hand-over is a queue under a std::mutex and a wake-up through an eventfd, so
-// no memory passes through the toolkit's event queue and the user-interface thread can serve
-// the calls while it waits for the worker without running its event loop.
+// Calls from a worker thread that run on the user-interface thread: waited for, as a sent message
+// is, or posted without waiting, in the order made. The hand-over is a queue under a std::mutex and
+// a wake-up through an eventfd, so no memory passes through the toolkit's event queue and the
+// user-interface thread can serve the calls while it waits for the worker without running its event
+// loop.
 
 #include <QObject>
 #include <deque>
@@ -23,6 +24,11 @@ class CUiCallQueue : public QObject {
     // From a worker: runs fn on this object's thread and returns once it has run. On that
     // thread itself: runs fn at once.
     void Call(std::function<void()> fn);
+    // From any thread: runs fn on this object's thread later; never waits.
+    void Post(std::function<void()> fn);
+    // As Post, but an update under the same key (>= 0) still waiting, and not followed by another
+    // call or post, takes the new fn instead: a busy thread shows the latest update only.
+    void PostLatest(int key, std::function<void()> fn);
     // Wakes a thread waiting in WaitFor without a call.
     void Wake();
     // On this object's thread: runs the waiting calls.
@@ -33,8 +39,11 @@ class CUiCallQueue : public QObject {
   private:
     struct CCall {
         std::function<void()> m_fn;
-        std::promise<void>* m_pDone;
+        std::promise<void>* m_pDone; // null for a post
+        int m_nKey;                  // a PostLatest update's key, else -1
     };
+
+    void Enqueue(CCall call);
 
     int m_fdWake;
     QSocketNotifier* m_pNotifier;

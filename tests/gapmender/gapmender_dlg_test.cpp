@@ -16,7 +16,29 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <memory>
+#include <thread>
+
+// Holds the run at its first step until it is asked to stop (a minute at most, so that a stop
+// that never comes shows as renamed files), so that a way out taken during the run meets it
+// there whatever the speed of the renames.
+class CHeldGapmenderDlg : public CGapmenderDlg {
+  protected:
+    CCleanStatus Clean(const std::string& folder, std::string_view extensions,
+                       const CCleanObserver& observer) const override {
+        bool first = true;
+        return CGapmenderDlg::Clean(folder, extensions, [&](const CCleanStatus& status) {
+            bool going = observer(status);
+            for (int waited = 0; first && going && waited < 60000; ++waited) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                going = observer(status);
+            }
+            first = false;
+            return going;
+        });
+    }
+};
 
 class CGapmenderDlgTest : public QObject {
     Q_OBJECT
@@ -194,18 +216,21 @@ class CGapmenderDlgTest : public QObject {
         dlg.show();
         Retype(PathBox(dlg), folder);
         bool checked = false;
-        // Runs inside the work, when it first lets the window paint.
-        QTimer::singleShot(0, &dlg, [&] {
-            checked = true;
-            QVERIFY(PathBox(dlg)->isReadOnly());
-            QVERIFY(ExtensionsBox(dlg)->isReadOnly());
-            QVERIFY(!Button(dlg, "start")->isEnabled());
-            QVERIFY(Result(dlg).startsWith(QStringLiteral("Path: ") + folder));
-            // A folder chosen meanwhile does not offer a second run.
-            m_strChosen = other;
-            QTest::mouseClick(Button(dlg, "browse"), Qt::LeftButton);
-            QVERIFY(!Button(dlg, "start")->isEnabled());
-        });
+        // Runs inside the work, when it first shows a step.
+        QMetaObject::Connection first;
+        first = connect(dlg.findChild<QPlainTextEdit*>(QStringLiteral("result")),
+                        &QPlainTextEdit::textChanged, &dlg, [&] {
+                            disconnect(first);
+                            checked = true;
+                            QVERIFY(PathBox(dlg)->isReadOnly());
+                            QVERIFY(ExtensionsBox(dlg)->isReadOnly());
+                            QVERIFY(!Button(dlg, "start")->isEnabled());
+                            QVERIFY(Result(dlg).startsWith(QStringLiteral("Path: ") + folder));
+                            // A folder chosen meanwhile does not offer a second run.
+                            m_strChosen = other;
+                            QTest::mouseClick(Button(dlg, "browse"), Qt::LeftButton);
+                            QVERIFY(!Button(dlg, "start")->isEnabled());
+                        });
         QTest::mouseClick(Button(dlg, "start"), Qt::LeftButton);
         QVERIFY(checked);
         QVERIFY(QFile::exists(folder + QStringLiteral("/a_b.jpg")));
@@ -216,7 +241,7 @@ class CGapmenderDlgTest : public QObject {
         const QString folder = Folder(QStringLiteral("stop"));
         for (const char* name : {"a 1.jpg", "b 2.jpg", "c 3.jpg"})
             AddFile(folder + QLatin1Char('/') + QLatin1String(name));
-        CGapmenderDlg dlg;
+        CHeldGapmenderDlg dlg;
         dlg.show();
         Retype(PathBox(dlg), folder);
         QTimer::singleShot(0, &dlg,

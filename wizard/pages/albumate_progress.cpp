@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wizard/pages/albumate_progress.h"
 
+#include "engine/stop_request.h"
 #include "gui/controls/banner_static.h"
 #include "gui/controls/logo_link_static.h"
 #include "wizard/albumate_sheet.h"
@@ -15,6 +16,9 @@ namespace {
 
 // The bar keeps 16-bit ranges.
 constexpr int kMaxRange = 65535;
+
+// The worker's updates, each shown at its latest value.
+enum EUpdate { kProgressUpdate, kStatusUpdate };
 
 } // namespace
 
@@ -64,18 +68,15 @@ BOOL CAlbumateProgress::OnInitDialog() {
 
 BOOL CAlbumateProgress::OnSetActive() {
     GetSheet()->SetWizardButtons(0);
-    if (m_thread.joinable())
-        m_thread.join(); // the previous run has ended: it pressed Next
     m_wndProgress->setRange(0, 100);
     m_wndProgress->setValue(0);
-    m_pStop = std::make_unique<CStopRequest>();
-    m_bDone = false;
-    m_thread = std::thread(&CAlbumateProgress::PublicationThreadProc, this);
+    // A previous run has ended already: it pressed Next.
+    m_worker.Start([this](std::stop_token stop) { PublicationThreadProc(std::move(stop)); });
     return CPropertyPageExt::OnSetActive();
 }
 
 void CAlbumateProgress::SetProgress(int position, int range) {
-    m_calls.Call([this, position, range] {
+    m_worker.PostLatest(kProgressUpdate, [this, position, range] {
         if (range > 0)
             m_wndProgress->setRange(0, std::min(range, kMaxRange));
         m_wndProgress->setValue(position);
@@ -83,31 +84,22 @@ void CAlbumateProgress::SetProgress(int position, int range) {
 }
 
 void CAlbumateProgress::SetStatus(const QString& text) {
-    m_calls.Call([this, text] {
+    m_worker.PostLatest(kStatusUpdate, [this, text] {
         m_strStatus = text;
         m_wndStatus->setText(text);
     });
 }
 
-void CAlbumateProgress::PublicationThreadProc() {
-    CAlbumateSheet& sheet = AlbumateSheetOf(*this);
-    const ERunResult result = sheet.RunPublication(*m_pStop);
+void CAlbumateProgress::PublicationThreadProc(std::stop_token stop) {
+    CAlbumateSheet* sheet = &AlbumateSheetOf(*this);
+    CStopRequest request;
+    const std::stop_callback bridge(stop, [&request] { request.Request(); });
+    const ERunResult result = sheet->RunPublication(request);
     if (result != ERunResult::kStopped)
-        m_calls.Call([&sheet] {
+        m_worker.Post([sheet] {
             // Next is pressed after the buttons have taken effect, as both were posted.
-            sheet.SetWizardButtons(PSWIZB_NEXT);
+            sheet->SetWizardButtons(PSWIZB_NEXT);
             QMetaObject::invokeMethod(
-                &sheet, [&sheet] { sheet.PressButton(PSBTN_NEXT); }, Qt::QueuedConnection);
+                sheet, [sheet] { sheet->PressButton(PSBTN_NEXT); }, Qt::QueuedConnection);
         });
-    m_bDone = true;
-    m_calls.Wake(); // a StopRun may be waiting for this thread
-}
-
-void CAlbumateProgress::StopRun() {
-    if (!m_thread.joinable())
-        return;
-    m_pStop->Request();
-    // The worker may be waiting for this thread to show its progress: keep serving it.
-    m_calls.WaitFor([this] { return m_bDone.load(); });
-    m_thread.join();
 }

@@ -3,13 +3,10 @@
 // Page 9: runs the publication on a worker thread and shows its progress. At the end the
 // worker enables Next and presses it; Cancel stops the run and waits for it.
 
-#include "engine/stop_request.h"
-#include "gui/desktop/ui_call_queue.h"
+#include "gui/desktop/gui_worker.h"
 #include "gui/sheet/property_page_ext.h"
 
-#include <atomic>
-#include <memory>
-#include <thread>
+#include <stop_token>
 
 class CLogoLinkStatic;
 class QLabel;
@@ -25,12 +22,12 @@ class CAlbumateProgress : public CPropertyPageExt {
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
 
-    // From the worker thread: each returns once the page shows the value.
+    // From the worker thread: the page shows the latest value; the worker does not wait.
     void SetProgress(int position, int range);
     void SetStatus(const QString& text);
     // Asks a run in progress to stop and waits for it, serving its updates meanwhile.
-    void StopRun();
-    bool IsRunning() const { return m_thread.joinable() && !m_bDone; }
+    void StopRun() { m_worker.Stop(); }
+    bool IsRunning() const { return m_worker.IsRunning(); }
 
     QString m_strStatus;
     QLabel* m_wndStatus;
@@ -41,10 +38,7 @@ class CAlbumateProgress : public CPropertyPageExt {
     bool DoDataExchange(CDataExchange& dx) override;
 
   private:
-    void PublicationThreadProc();
+    void PublicationThreadProc(std::stop_token stop);
 
-    CUiCallQueue m_calls; // the worker's updates, each waited for
-    std::thread m_thread;
-    std::unique_ptr<CStopRequest> m_pStop;
-    std::atomic<bool> m_bDone{true};
+    CGuiWorker m_worker;
 };
