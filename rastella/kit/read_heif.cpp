@@ -29,6 +29,9 @@ namespace {
 constexpr std::uint64_t kMaxFileBytes = 1ull << 30;
 // Enough of the start of a file for the ftyp box and its list of brands.
 constexpr std::uint64_t kSniffBytes = 512;
+// A meta box describes items; real ones are a few kilobytes, grids of thousands of tiles less
+// than a megabyte.
+constexpr std::uint64_t kMaxMetaBytes = 16u << 20;
 // libheif refuses any image whose side passes this before it allocates for it; the kit's own
 // pixel limit is applied to the primary image as well.
 constexpr int kMaxSide = 1 << 17;
@@ -125,7 +128,8 @@ bool ConfigurationsAre8Bit420(const std::uint8_t* meta, std::size_t size) {
     return found > 0;
 }
 
-// The file's bytes and libheif's view of them, released together (the view first).
+// libheif's view of a file. libheif reads the boxes it needs from the file itself, so only
+// the coded data of the item being decoded is ever held, never the whole file.
 class CHeifFile {
   public:
     // False when the file is not a readable regular file of HEIF type or libheif refuses it.
@@ -133,42 +137,45 @@ class CHeifFile {
         const std::optional<CFileChunk> head = ReadFileChunk(path, 0, kSniffBytes);
         if (!head || head->nFileSize > kMaxFileBytes || !StartsWithHeifType(head->arrBytes))
             return false;
-        std::optional<CFileChunk> whole = ReadFileChunk(path, 0, head->nFileSize);
-        if (!whole || whole->arrBytes.size() != head->nFileSize)
-            return false;
-        m_arrBytes = std::move(whole->arrBytes);
+        m_strPath = path;
+        m_nFileSize = head->nFileSize;
         InitLibheifOnce();
         m_pContext.reset(heif_context_alloc());
         if (!m_pContext)
             return false;
         heif_context_set_maximum_image_size_limit(m_pContext.get(), kMaxSide);
-        return heif_context_read_from_memory_without_copy(m_pContext.get(), m_arrBytes.data(),
-                                                          m_arrBytes.size(), nullptr)
-                   .code == heif_error_Ok;
+        return heif_context_read_from_file(m_pContext.get(), path.c_str(), nullptr).code ==
+               heif_error_Ok;
     }
 
     // Whether every coded item's configuration (HEVC or AV1) in the file's meta box says 8-bit
     // 4:2:0: then libheif can hand over its planes as decoded, without an RGB copy.
     bool CodedAs8Bit420() const {
-        const std::uint8_t* bytes = m_arrBytes.data();
-        const std::size_t size = m_arrBytes.size();
-        std::size_t at = 0;
-        while (at + 8 <= size) {
-            std::uint64_t boxSize = ReadBe32(bytes + at);
-            std::size_t header = 8;
-            if (boxSize == 1 && at + 16 <= size) {
-                boxSize =
-                    (std::uint64_t{ReadBe32(bytes + at + 8)} << 32) | ReadBe32(bytes + at + 12);
+        std::uint64_t at = 0;
+        while (at + 8 <= m_nFileSize) {
+            const std::optional<CFileChunk> chunk = ReadFileChunk(m_strPath, at, 16);
+            if (!chunk || chunk->arrBytes.size() < 8)
+                return false;
+            const std::uint8_t* bytes = chunk->arrBytes.data();
+            std::uint64_t boxSize = ReadBe32(bytes);
+            std::uint64_t header = 8;
+            if (boxSize == 1 && chunk->arrBytes.size() >= 16) {
+                boxSize = (std::uint64_t{ReadBe32(bytes + 8)} << 32) | ReadBe32(bytes + 12);
                 header = 16;
             } else if (boxSize == 0) {
-                boxSize = size - at;
+                boxSize = m_nFileSize - at;
             }
-            if (boxSize < header || boxSize > size - at)
+            if (boxSize < header || boxSize > m_nFileSize - at)
                 return false;
-            if (std::memcmp(bytes + at + 4, "meta", 4) == 0)
-                return ConfigurationsAre8Bit420(bytes + at + header,
-                                                static_cast<std::size_t>(boxSize) - header);
-            at += static_cast<std::size_t>(boxSize);
+            if (std::memcmp(bytes + 4, "meta", 4) == 0) {
+                if (boxSize > kMaxMetaBytes)
+                    return false;
+                const std::optional<CFileChunk> meta =
+                    ReadFileChunk(m_strPath, at + header, boxSize - header);
+                return meta && meta->arrBytes.size() == boxSize - header &&
+                       ConfigurationsAre8Bit420(meta->arrBytes.data(), meta->arrBytes.size());
+            }
+            at += boxSize;
         }
         return false;
     }
@@ -181,7 +188,8 @@ class CHeifFile {
     }
 
   private:
-    std::vector<std::uint8_t> m_arrBytes;
+    std::string m_strPath;
+    std::uint64_t m_nFileSize = 0;
     std::unique_ptr<heif_context, CContextFree> m_pContext;
 };
 
@@ -627,7 +635,7 @@ CHandle ChooseThumbnail(const heif_image_handle* primary, const CHeifFacts& main
 // ever in use at once; from the first HEIF decode on, blocks this large are given back when
 // freed. Left alone until then: small blocks are cheaper kept, and JPEG work does not need it.
 void ReturnLargeBlocksAtOnce() {
-    constexpr int kLargeBlockBytes = 256 << 10;
+    constexpr int kLargeBlockBytes = 128 << 10;
     static std::once_flag once;
     std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes); });
 }
