@@ -38,7 +38,7 @@ class CGuiWorkerTest : public QObject {
             worker.Start([&worker, &seen, &onThisThread, job](std::stop_token) {
                 for (int i = 0; i < 100; ++i)
                     worker.Post([&seen, &onThisThread, job, i] {
-                        onThisThread.push_back(QThread::currentThread() == qApp->thread());
+                        onThisThread.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
                         seen.push_back(job * 100 + i);
                     });
             });
@@ -88,7 +88,7 @@ class CGuiWorkerTest : public QObject {
             worker.Post([&status] { status = QStringLiteral("connected"); });
             int reply = 0;
             worker.Call([&] {
-                askedHere = QThread::currentThread() == qApp->thread();
+                askedHere = QThread::currentThread() == QCoreApplication::instance()->thread();
                 statusAtQuestion = status;
                 reply = 42;
             });
