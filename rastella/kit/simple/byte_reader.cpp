@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rastella/kit/simple/byte_reader.h"
 
+#include "platform/files/file_descriptor.h"
 #include "platform/files/fs_files.h"
 
 #include <sys/stat.h>
@@ -35,23 +36,6 @@ CByteView CByteView::From(std::uint64_t offset) const {
         return CByteView();
     return CByteView(m_bytes.subspan(offset));
 }
-
-namespace {
-class CFileDescriptor {
-  public:
-    explicit CFileDescriptor(int fd) : m_nFd(fd) {}
-    ~CFileDescriptor() {
-        if (m_nFd >= 0)
-            ::close(m_nFd);
-    }
-    CFileDescriptor(const CFileDescriptor&) = delete;
-    CFileDescriptor& operator=(const CFileDescriptor&) = delete;
-    int Get() const { return m_nFd; }
-
-  private:
-    int m_nFd;
-};
-} // namespace
 
 std::optional<CFileChunk> ReadFileChunk(const std::string& path, std::uint64_t offset,
                                         std::uint64_t length) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rastella/kit/simple/child_process.h"
 
+#include "platform/files/file_descriptor.h"
 #include "platform/files/fs_files.h"
 
 #include <fcntl.h>
@@ -48,21 +49,6 @@ class CPipe {
         fd = -1;
     }
     int m_arrFds[2]{-1, -1};
-};
-
-class CFileDescriptor {
-  public:
-    explicit CFileDescriptor(int fd) : m_nFd(fd) {}
-    ~CFileDescriptor() {
-        if (m_nFd >= 0)
-            ::close(m_nFd);
-    }
-    CFileDescriptor(const CFileDescriptor&) = delete;
-    CFileDescriptor& operator=(const CFileDescriptor&) = delete;
-    int Get() const { return m_nFd; }
-
-  private:
-    int m_nFd;
 };
 
 bool IsExecutableFile(const std::string& path) {
