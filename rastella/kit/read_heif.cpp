@@ -97,8 +97,21 @@ struct CImageRelease {
 struct COptionsFree {
     void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
 };
+struct CNclxFree {
+    void operator()(heif_color_profile_nclx* nclx) const { heif_nclx_color_profile_free(nclx); }
+};
 using CHandle = std::unique_ptr<heif_image_handle, CHandleRelease>;
 using CImage = std::unique_ptr<heif_image, CImageRelease>;
+using CNclx = std::unique_ptr<heif_color_profile_nclx, CNclxFree>;
+
+// The item's nclx colour description, or null. libheif may hand out the description together
+// with an error (an unknown primaries value, say), so it is owned whatever the answer was.
+CNclx NclxOf(const heif_image_handle* handle) {
+    heif_color_profile_nclx* nclx = nullptr;
+    const heif_error error = heif_image_handle_get_nclx_color_profile(handle, &nclx);
+    CNclx owned(nclx);
+    return error.code == heif_error_Ok ? std::move(owned) : nullptr;
+}
 
 std::uint32_t ReadBe32(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
@@ -236,12 +249,9 @@ CColorPlan PlanOf(const heif_image_handle* handle, EColorLayout& layout) {
         return plan;
     }
     case heif_color_profile_type_nclx: {
-        heif_color_profile_nclx* nclx = nullptr;
-        if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok || !nclx)
-            return CColorPlan{};
-        CColorPlan plan = PlanFromNclx(nclx->color_primaries, nclx->transfer_characteristics);
-        heif_nclx_color_profile_free(nclx);
-        return plan;
+        const CNclx nclx = NclxOf(handle);
+        return nclx ? PlanFromNclx(nclx->color_primaries, nclx->transfer_characteristics)
+                    : CColorPlan{};
     }
     default:
         return CColorPlan{};
@@ -382,14 +392,9 @@ class CYcbcrRows {
     // matrix other than BT.601, BT.709 or BT.2020.
     bool TakeMatrix(const heif_image_handle* handle) {
         double kr = 0.299, kb = 0.114;
-        heif_color_profile_nclx* nclx = nullptr;
-        if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code == heif_error_Ok && nclx) {
-            const bool known =
-                nclx->full_range_flag != 0 && MatrixOf(nclx->matrix_coefficients, kr, kb);
-            heif_nclx_color_profile_free(nclx);
-            if (!known)
+        if (const CNclx nclx = NclxOf(handle))
+            if (nclx->full_range_flag == 0 || !MatrixOf(nclx->matrix_coefficients, kr, kb))
                 return false;
-        }
         BuildTables(kr, kb);
         return true;
     }

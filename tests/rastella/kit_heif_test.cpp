@@ -289,6 +289,17 @@ Bytes WithIspe(const char* file, std::uint32_t width, std::uint32_t height) {
     return b;
 }
 
+// Every nclx colour box of the file made to name colour primaries no standard defines.
+Bytes WithUnknownPrimaries(const char* file) {
+    Bytes b = Corpus(file);
+    for (std::size_t at = 0; at + 10 <= b.size(); ++at)
+        if (std::memcmp(b.data() + at, "colrnclx", 8) == 0) {
+            b[at + 8] = 0x00;
+            b[at + 9] = 0xEE;
+        }
+    return b;
+}
+
 class HeifHostile : public testing::TestWithParam<CHostileCase> {};
 
 TEST_P(HeifHostile, HasOneClearOutcome) {
@@ -345,6 +356,10 @@ INSTANTIATE_TEST_SUITE_P(
         CHostileCase{"heic_named_jpg", "photo.jpg",
                      [] { return Corpus("heif/alpha_thumbnail_72x72.heic"); }, EOutcome::kOpens, 72,
                      72},
+        // Taken as sRGB; the colour description libheif hands out with its error is freed.
+        CHostileCase{"nclx_primaries_unknown", "primaries.avif",
+                     [] { return WithUnknownPrimaries("avif/alpha_irot90_abc.avif"); },
+                     EOutcome::kOpens, 256, 512},
         CHostileCase{"avif_named_png", "photo.png",
                      [] { return Corpus("avif/alpha_irot90_abc.avif"); }, EOutcome::kOpens, 256,
                      512}),
