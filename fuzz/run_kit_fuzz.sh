@@ -20,6 +20,7 @@ find "$root/../shared/corpus" "$root/tests/data/modern" -type f -size -64k \
     ! -name 'COPYRIGHT*' -print0 |
     while IFS= read -r -d '' f; do cp "$f" "$seeds/$(md5sum <"$f" | cut -c1-16)"; done
 
-exec nice -n 10 "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+# Niced beside builds, the slowest real decodes (a few seconds alone) can take ten times as long.
+exec nice -n 10 "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 \
     -print_final_stats=1 -artifact_prefix="$build/fuzz-findings/" \
     "$build/fuzz-corpus" "$seeds"
