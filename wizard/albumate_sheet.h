@@ -5,17 +5,17 @@
 
 #include "engine/albumate_engine.h"
 #include "gui/sheet/property_sheet_ext.h"
-#include "wizard/pages/albumate_addresses.h"
-#include "wizard/pages/albumate_before_progress.h"
-#include "wizard/pages/albumate_colors.h"
-#include "wizard/pages/albumate_finish.h"
-#include "wizard/pages/albumate_first.h"
-#include "wizard/pages/albumate_image_sentence.h"
-#include "wizard/pages/albumate_image_settings.h"
-#include "wizard/pages/albumate_names.h"
-#include "wizard/pages/albumate_progress.h"
-#include "wizard/pages/albumate_second.h"
-#include "wizard/pages/albumate_titles.h"
+#include "wizard/pages/captions_page.h"
+#include "wizard/pages/colors_page.h"
+#include "wizard/pages/finish_page.h"
+#include "wizard/pages/folders_page.h"
+#include "wizard/pages/image_settings_page.h"
+#include "wizard/pages/names_page.h"
+#include "wizard/pages/progress_page.h"
+#include "wizard/pages/ready_page.h"
+#include "wizard/pages/style_page.h"
+#include "wizard/pages/titles_page.h"
+#include "wizard/pages/welcome_page.h"
 
 class CAlbumateApp;
 

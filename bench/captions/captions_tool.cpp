@@ -12,7 +12,7 @@
 #include "platform/files/fs_paths.h"
 #include "wizard/albumate_app.h"
 #include "wizard/albumate_sheet.h"
-#include "wizard/pages/add_text_tool_dlg.h"
+#include "wizard/pages/add_text_tool_dialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,7 +22,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -107,12 +107,12 @@ int Fill(const QString& source, int runs, int steps, const QString& scratch) {
         wizard.m_sheet.SetActivePage(kPageCaptions);
         QCoreApplication::processEvents(); // the buttons, the layout and the first paint
         entries.push_back(Milliseconds(timer));
-        rows = wizard.Page().m_listImages->topLevelItemCount();
+        rows = wizard.Page().m_listImages->model()->rowCount();
     }
     CWizard wizard(source, scratch, scratch);
     wizard.m_sheet.SetActivePage(kPageCaptions);
     QCoreApplication::processEvents();
-    QTreeWidget* list = wizard.Page().m_listImages;
+    QTreeView* list = wizard.Page().m_listImages;
     std::vector<double> moves;
     for (int step = 0; step < steps && step + 1 < rows; ++step) {
         QElapsedTimer timer;
@@ -144,8 +144,8 @@ int Shot(const QString& source, const QString& out, const QString& scratch) {
     CAlbumateImageSentence& page = wizard.Page();
     page.m_editCaption->setPlainText(QStringLiteral("Morning at the harbour\nfirst light"));
     page.m_editTooltip->setPlainText(QStringLiteral("Harbour"));
-    if (QTreeWidgetItem* second = page.m_listImages->topLevelItem(1)) {
-        page.m_listImages->setCurrentItem(second);
+    if (page.m_listImages->model()->rowCount() > 1) {
+        page.m_listImages->setCurrentIndex(page.m_listImages->model()->index(1, 0));
         page.m_editCaption->setPlainText(QStringLiteral("The old lighthouse"));
     }
     page.m_editCaption->setFocus();

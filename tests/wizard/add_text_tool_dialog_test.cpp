@@ -206,4 +206,4 @@ class CAddTextToolTest : public QObject {
 };
 
 GALVISTA_WIZARD_TEST(CAddTextToolTest);
-#include "add_text_tool_test.moc"
+#include "add_text_tool_dialog_test.moc"

@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 QString CCaptionsSandbox::MakeSource(const QStringList& names, const QString& folder) {
     const QString path = m_rFixture.MakeFolder(folder);
@@ -46,11 +46,12 @@ QByteArray CCaptionsSandbox::KeyOf(const QString& name, const QString& folder) c
 
 QStringList CCaptionsSandbox::Column(int column) const {
     QStringList texts;
-    const QTreeWidget* list = Page().m_listImages;
-    for (int row = 0; row < list->topLevelItemCount(); ++row)
-        texts.append(column == kColumnCaption || column == kColumnTooltip
-                         ? CAlbumateImageSentence::CellText(list->topLevelItem(row), column)
-                         : list->topLevelItem(row)->text(column));
+    const QAbstractItemModel* list = Page().m_listImages->model();
+    const bool kept = column == kColumnCaption || column == kColumnTooltip;
+    for (int row = 0; row < list->rowCount(); ++row)
+        texts.append(list->index(row, column)
+                         .data(kept ? CCaptionsModel::kCellTextRole : Qt::DisplayRole)
+                         .toString());
     return texts;
 }
 
@@ -62,12 +63,12 @@ QStringList CCaptionsSandbox::ImageNames() const {
 }
 
 int CCaptionsSandbox::FocusedRow() const {
-    const QTreeWidget* list = Page().m_listImages;
-    return list->currentItem() ? list->indexOfTopLevelItem(list->currentItem()) : -1;
+    const QModelIndex current = Page().m_listImages->currentIndex();
+    return current.isValid() ? current.row() : -1;
 }
 
 void CCaptionsSandbox::ClickRow(int row) const {
-    QTreeWidget* list = Page().m_listImages;
+    QTreeView* list = Page().m_listImages;
     const QModelIndex index = list->model()->index(row, kColumnFileName);
     list->scrollTo(index);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());

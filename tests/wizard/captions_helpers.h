@@ -5,7 +5,7 @@
 // clicked, "+" menus and the texts dialog answered while they are open.
 #include "wizard_fixture.h"
 
-#include "wizard/pages/add_text_tool_dlg.h"
+#include "wizard/pages/add_text_tool_dialog.h"
 
 #include <QByteArray>
 #include <QStringList>

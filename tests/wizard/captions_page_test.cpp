@@ -14,7 +14,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -79,19 +79,19 @@ class CCaptionsPageTest : public QObject {
         CAlbumateImageSentence& page = s.Page();
         QVERIFY(f.BackEnabled());
         QVERIFY(f.NextEnabled());
-        QCOMPARE(page.m_listImages->headerItem()->text(0), QStringLiteral("NN"));
-        QCOMPARE(page.m_listImages->headerItem()->text(1), QStringLiteral("Source images"));
-        QCOMPARE(page.m_listImages->headerItem()->text(2), QStringLiteral("Image comments"));
-        QCOMPARE(page.m_listImages->headerItem()->text(3), QStringLiteral("Thumbnail comments"));
+        const QAbstractItemModel* list = page.m_listImages->model();
+        QCOMPARE(list->headerData(0, Qt::Horizontal), QStringLiteral("NN"));
+        QCOMPARE(list->headerData(1, Qt::Horizontal), QStringLiteral("Source images"));
+        QCOMPARE(list->headerData(2, Qt::Horizontal), QStringLiteral("Image comments"));
+        QCOMPARE(list->headerData(3, Qt::Horizontal), QStringLiteral("Thumbnail comments"));
         QCOMPARE(s.Column(kColumnNumber), QStringList({"1", "2", "3"}));
         QCOMPARE(s.Column(kColumnFileName), QStringList({"a.png", "b.jpg", "photo.jpg"}));
         QCOMPARE(s.Column(kColumnCaption), QStringList({"first\r\nline", "", ""}));
         QCOMPARE(s.Column(kColumnTooltip), QStringList({"tip a", "", ""}));
         // A row is one line: the line break shows as a mark.
-        QCOMPARE(page.m_listImages->topLevelItem(0)->text(kColumnCaption),
-                 QStringLiteral("first\u00b6line"));
+        QCOMPARE(list->index(0, kColumnCaption).data(), QStringLiteral("first\u00b6line"));
         QCOMPARE(s.FocusedRow(), 0);
-        QVERIFY(page.m_listImages->topLevelItem(0)->isSelected());
+        QVERIFY(page.m_listImages->selectionModel()->isRowSelected(0));
         QCOMPARE(page.m_wndPreview->ImagePath(), f.Work("photos/a.png"));
         QVERIFY(page.m_wndPreview->HasImage());
         QCOMPARE(BoxText(page.m_editCaption), QStringLiteral("first\nline"));
@@ -145,7 +145,7 @@ class CCaptionsPageTest : public QObject {
         s.WriteComments(records);
         s.Enter(f.Work("photos"), s.Dest());
         CAlbumateImageSentence& page = s.Page();
-        QCOMPARE(page.m_listImages->topLevelItemCount(), 0);
+        QCOMPARE(page.m_listImages->model()->rowCount(), 0);
         QVERIFY(BoxText(page.m_editCaption).isEmpty());
         QVERIFY(BoxText(page.m_editTooltip).isEmpty());
         QVERIFY(!page.m_btnGoHead->isEnabled());
@@ -219,9 +219,9 @@ class CCaptionsPageTest : public QObject {
         QCOMPARE(s.Column(kColumnCaption), Prefixed("cap-", order));
         QCOMPARE(s.Column(kColumnTooltip), Prefixed("tip-", order));
         QCOMPARE(s.FocusedRow(), focused);
-        const QList<QTreeWidgetItem*> selected = page.m_listImages->selectedItems();
+        const QModelIndexList selected = page.m_listImages->selectionModel()->selectedRows();
         QCOMPARE(selected.size(), 1);
-        QCOMPARE(page.m_listImages->indexOfTopLevelItem(selected.first()), focused);
+        QCOMPARE(selected.first().row(), focused);
         QCOMPARE(page.m_wndPreview->ImagePath(), f.Work("photos/" + order[focused]));
         QCOMPARE(BoxText(page.m_editCaption), "cap-" + order[focused]);
         QCOMPARE(BoxText(page.m_editTooltip), "tip-" + order[focused]);

@@ -224,4 +224,4 @@ class CImageSettingsNamesTest : public QObject {
 };
 
 GALVISTA_WIZARD_TEST(CImageSettingsNamesTest);
-#include "image_settings_names_test.moc"
+#include "image_settings_names_pages_test.moc"

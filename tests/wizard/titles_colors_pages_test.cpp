@@ -214,4 +214,4 @@ class CTitlesColorsTest : public QObject {
 };
 
 GALVISTA_WIZARD_TEST(CTitlesColorsTest);
-#include "titles_colors_test.moc"
+#include "titles_colors_pages_test.moc"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "wizard/pages/add_text_tool_dlg.h"
+#include "wizard/pages/add_text_tool_dialog.h"
 
 #include "wizard/albumate_app.h"
 #include "wizard/pages/stored_texts.h"

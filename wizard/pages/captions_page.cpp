@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "wizard/pages/albumate_image_sentence.h"
+#include "wizard/pages/captions_page.h"
 
 #include "engine/comments_file.h"
 #include "engine/image_entry.h"
@@ -11,7 +11,7 @@
 #include "platform/files/fs_paths.h"
 #include "wizard/albumate_app.h"
 #include "wizard/albumate_sheet.h"
-#include "wizard/pages/add_text_tool_dlg.h"
+#include "wizard/pages/add_text_tool_dialog.h"
 #include "wizard/pages/stored_texts.h"
 
 #include <QCursor>
@@ -22,14 +22,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
 
-// The text a cell keeps, beside the one-line form it shows.
-constexpr int kCellTextRole = Qt::UserRole;
 constexpr int kNumberColumnMinWidth = 30;
 constexpr int kColumnWidths[] = {kNumberColumnMinWidth, 150, 700, 700};
 // Lines of text the caption and tooltip boxes show.
@@ -42,19 +40,6 @@ QString ToBoxText(QString text) {
 
 QString FromBoxText(QString text) {
     return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-}
-
-// A row is one line high: its line breaks are shown as pilcrows.
-QString OneLineText(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\u00b6"));
-    text.replace(QLatin1Char('\r'), QChar(0x00b6));
-    text.replace(QLatin1Char('\n'), QChar(0x00b6));
-    return text;
-}
-
-QString Lookup(const CCaptionMap& map, const std::string& key) {
-    const auto found = map.find(key);
-    return found == map.end() ? QString() : FromSetting(found->second);
 }
 
 // Sets a flag for the life of a scope.
@@ -72,8 +57,8 @@ class CFlagScope {
 } // namespace
 
 CAlbumateImageSentence::CAlbumateImageSentence(QWidget* parent)
-    : CPropertyPageExt(parent), m_listImages(new QTreeWidget(this)),
-      m_wndPreview(new CImagePreviewStatic(this)),
+    : CPropertyPageExt(parent), m_pImagesModel(new CCaptionsModel(this)),
+      m_listImages(new QTreeView(this)), m_wndPreview(new CImagePreviewStatic(this)),
       m_editCaption(new CLimitedTextEdit(g_nCaptionMaxChars, this)),
       m_editTooltip(new CLimitedTextEdit(0, this)),
       m_btnMoveUp(new CBitmapButton(QStringLiteral("buttons/move_up"), tr("Move Up"), this)),
@@ -96,9 +81,7 @@ CAlbumateImageSentence::CAlbumateImageSentence(QWidget* parent)
     m_btnTooltipTexts->setObjectName(QStringLiteral("tooltipTextsButton"));
 
     m_listImages->setAccessibleName(tr("Source images"));
-    m_listImages->setColumnCount(4);
-    m_listImages->setHeaderLabels(
-        {tr("NN"), tr("Source images"), tr("Image comments"), tr("Thumbnail comments")});
+    m_listImages->setModel(m_pImagesModel);
     m_listImages->setRootIsDecorated(false);
     m_listImages->setItemsExpandable(false);
     // Every row is one line high, so thousands of rows lay out and scroll without measuring.
@@ -237,19 +220,20 @@ BOOL CAlbumateImageSentence::OnSetActive() {
         const CFlagScope updating(m_bUpdatingList);
         m_editCaption->clear();
         m_editTooltip->clear();
-        m_listImages->clear();
+        m_pImagesModel->Clear();
         LoadComments();
-        FillList();
+        m_pImagesModel->Reset(sheet.m_arrImages, sheet.m_mapDescriptions, sheet.m_mapTooltips);
+        FitNumberColumn();
     }
-    if (QTreeWidgetItem* first = m_listImages->topLevelItem(0)) {
+    if (m_pImagesModel->rowCount() > 0) {
         SelectRow(0);
         // Both texts, also when the preview already shows this image and the selection
         // handler leaves the boxes alone.
-        m_editCaption->setPlainText(ToBoxText(CellText(first, kColumnCaption)));
-        m_editTooltip->setPlainText(ToBoxText(CellText(first, kColumnTooltip)));
+        m_editCaption->setPlainText(ToBoxText(m_pImagesModel->Text(0, kColumnCaption)));
+        m_editTooltip->setPlainText(ToBoxText(m_pImagesModel->Text(0, kColumnTooltip)));
         m_listImages->setFocus(Qt::OtherFocusReason);
     }
-    const bool several = m_listImages->topLevelItemCount() >= 2;
+    const bool several = m_pImagesModel->rowCount() >= 2;
     m_btnGoHead->setEnabled(several);
     m_btnGoTail->setEnabled(several);
     // The framework's part copies this member into the box.
@@ -257,22 +241,10 @@ BOOL CAlbumateImageSentence::OnSetActive() {
     return CPropertyPageExt::OnSetActive();
 }
 
-void CAlbumateImageSentence::FillList() {
-    const CAlbumateSheet& sheet = AlbumateSheetOf(*this);
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(static_cast<qsizetype>(sheet.m_arrImages.size()));
-    int number = 0;
-    for (const IMAGEENTRY& entry : sheet.m_arrImages) {
-        auto* item = new QTreeWidgetItem;
-        item->setText(kColumnNumber, QString::number(++number));
-        item->setText(kColumnFileName, FromSetting(std::string(ImageFileName(entry.m_strKey))));
-        SetCellText(item, kColumnCaption, Lookup(sheet.m_mapDescriptions, entry.m_strKey));
-        SetCellText(item, kColumnTooltip, Lookup(sheet.m_mapTooltips, entry.m_strKey));
-        rows.append(item);
-    }
-    // One insertion for all rows: the view lays out once.
-    m_listImages->addTopLevelItems(rows);
-    const int numberWidth = m_listImages->fontMetrics().horizontalAdvance(QString::number(number)) +
+void CAlbumateImageSentence::FitNumberColumn() {
+    // Filled rows are numbered 1 to the count.
+    const QString widest = QString::number(m_pImagesModel->rowCount());
+    const int numberWidth = m_listImages->fontMetrics().horizontalAdvance(widest) +
                             2 * m_listImages->style()->pixelMetric(QStyle::PM_FocusFrameHMargin,
                                                                    nullptr, m_listImages) +
                             8;
@@ -280,27 +252,18 @@ void CAlbumateImageSentence::FillList() {
                                           std::max(kNumberColumnMinWidth, numberWidth));
 }
 
-QString CAlbumateImageSentence::CellText(const QTreeWidgetItem* item, int column) {
-    return item->data(column, kCellTextRole).toString();
-}
-
-void CAlbumateImageSentence::SetCellText(QTreeWidgetItem* item, int column, const QString& text) {
-    item->setData(column, kCellTextRole, text);
-    item->setText(column, OneLineText(text));
-}
-
 int CAlbumateImageSentence::FocusedRow() const {
-    QTreeWidgetItem* item = m_listImages->currentItem();
-    return item ? m_listImages->indexOfTopLevelItem(item) : -1;
+    const QModelIndex current = m_listImages->currentIndex();
+    return current.isValid() ? current.row() : -1;
 }
 
 void CAlbumateImageSentence::SelectRow(int r) {
-    QTreeWidgetItem* item = m_listImages->topLevelItem(r);
-    if (!item)
+    if (r < 0 || r >= m_pImagesModel->rowCount())
         return;
-    m_listImages->setCurrentItem(item, 0,
-                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_listImages->scrollToItem(item);
+    const QModelIndex index = m_pImagesModel->index(r, 0);
+    m_listImages->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
+    m_listImages->scrollTo(index);
 }
 
 CLimitedTextEdit* CAlbumateImageSentence::Box(ESide side) const {
@@ -317,50 +280,35 @@ void CAlbumateImageSentence::OnItemChanged() {
     const int r = FocusedRow();
     if (r < 0)
         return;
-    QTreeWidgetItem* item = m_listImages->topLevelItem(r);
     // Only a row that is both the current and the selected one shows its image.
-    if (!item->isSelected())
+    if (!m_listImages->selectionModel()->isRowSelected(r))
         return;
     const QString path = FromSetting(AlbumateSheetOf(*this).m_arrImages[r].m_strPath);
     if (path == m_wndPreview->ImagePath())
         return;
     m_wndPreview->SetImage(path);
-    m_editCaption->setPlainText(ToBoxText(CellText(item, kColumnCaption)));
-    m_editTooltip->setPlainText(ToBoxText(CellText(item, kColumnTooltip)));
+    m_editCaption->setPlainText(ToBoxText(m_pImagesModel->Text(r, kColumnCaption)));
+    m_editTooltip->setPlainText(ToBoxText(m_pImagesModel->Text(r, kColumnTooltip)));
 }
 
 void CAlbumateImageSentence::OnBoxChanged(ESide side) {
     if (m_bUpdatingList)
         return;
-    QTreeWidgetItem* item = m_listImages->currentItem();
-    if (!item)
+    const int r = FocusedRow();
+    if (r < 0)
         return;
     const int column = Column(side);
     const QString text = Box(side)->toPlainText();
     // Showing a row's text in the box must not rewrite it (a lone CR or LF from the file).
-    if (ToBoxText(CellText(item, column)) != text)
-        SetCellText(item, column, FromBoxText(text));
-}
-
-void CAlbumateImageSentence::SwapRows(int r) {
-    std::vector<IMAGEENTRY>& images = AlbumateSheetOf(*this).m_arrImages;
-    std::swap(images[static_cast<size_t>(r)], images[static_cast<size_t>(r) + 1]);
-    QTreeWidgetItem* upper = m_listImages->topLevelItem(r);
-    QTreeWidgetItem* lower = m_listImages->topLevelItem(r + 1);
-    for (int column : {kColumnFileName, kColumnCaption, kColumnTooltip}) {
-        for (int role : {int(Qt::DisplayRole), kCellTextRole}) {
-            const QVariant value = upper->data(column, role);
-            upper->setData(column, role, lower->data(column, role));
-            lower->setData(column, role, value);
-        }
-    }
+    if (ToBoxText(m_pImagesModel->Text(r, column)) != text)
+        m_pImagesModel->SetText(r, column, FromBoxText(text));
 }
 
 void CAlbumateImageSentence::OnMoveDown() {
     const int r = FocusedRow();
-    if (r < 0 || r + 1 >= m_listImages->topLevelItemCount())
+    if (r < 0 || r + 1 >= m_pImagesModel->rowCount())
         return;
-    SwapRows(r);
+    m_pImagesModel->SwapWithNext(r);
     SelectRow(r + 1);
 }
 
@@ -368,28 +316,27 @@ void CAlbumateImageSentence::OnMoveUp() {
     const int r = FocusedRow();
     if (r <= 0)
         return;
-    SwapRows(r - 1);
+    m_pImagesModel->SwapWithNext(r - 1);
     SelectRow(r - 1);
 }
 
 void CAlbumateImageSentence::OnGoHead() {
-    if (m_listImages->topLevelItemCount() >= 2)
+    if (m_pImagesModel->rowCount() >= 2)
         SelectRow(0);
 }
 
 void CAlbumateImageSentence::OnGoTail() {
-    const int n = m_listImages->topLevelItemCount();
+    const int n = m_pImagesModel->rowCount();
     if (n >= 2)
         SelectRow(n - 1);
 }
 
 void CAlbumateImageSentence::OnRemove() {
-    const QList<QTreeWidgetItem*> selected = m_listImages->selectedItems();
+    const QModelIndexList selected = m_listImages->selectionModel()->selectedRows();
     if (selected.isEmpty())
         return;
-    const int s = m_listImages->indexOfTopLevelItem(selected.first());
-    std::vector<IMAGEENTRY>& images = AlbumateSheetOf(*this).m_arrImages;
-    if (images.size() < 2) {
+    const int s = selected.first().row();
+    if (m_pImagesModel->rowCount() < 2) {
         ShowMessageBox(this, QString::fromLatin1(g_strLastFileNotRemoved), tr("Information"),
                        QMessageBox::Information, QMessageBox::Ok);
         return;
@@ -398,8 +345,7 @@ void CAlbumateImageSentence::OnRemove() {
         // The row and its image go together; the view's own move of the current row in
         // between is no selection of the user's.
         const CFlagScope updating(m_bUpdatingList);
-        images.erase(images.begin() + s);
-        delete m_listImages->takeTopLevelItem(s);
+        m_pImagesModel->Remove(s);
     }
     SelectRow(std::max(s - 1, 0));
 }
@@ -435,13 +381,6 @@ void CAlbumateImageSentence::OnTextsButton(ESide side) {
 void CAlbumateImageSentence::OnTextMenuCommand(ESide side, const CTextMenuEntry& entry) {
     CLimitedTextEdit* box = Box(side);
     const int column = Column(side);
-    const auto setEveryRow = [this, column](const QString& text, bool onlyEmpty) {
-        for (int row = 0; row < m_listImages->topLevelItemCount(); ++row) {
-            QTreeWidgetItem* item = m_listImages->topLevelItem(row);
-            if (!onlyEmpty || CellText(item, column).isEmpty())
-                SetCellText(item, column, text);
-        }
-    };
     switch (entry.m_eCommand) {
     case ETextMenuCommand::kInsertText: {
         // At the start of the selection; a selected range stays, after the text.
@@ -460,25 +399,20 @@ void CAlbumateImageSentence::OnTextMenuCommand(ESide side, const CTextMenuEntry&
         break;
     }
     case ETextMenuCommand::kApplyToAll:
-        setEveryRow(FromBoxText(box->toPlainText()), false);
+        m_pImagesModel->SetEveryText(column, FromBoxText(box->toPlainText()), false);
         break;
     case ETextMenuCommand::kApplyToEmpty:
-        setEveryRow(FromBoxText(box->toPlainText()), true);
+        m_pImagesModel->SetEveryText(column, FromBoxText(box->toPlainText()), true);
         break;
     case ETextMenuCommand::kClearAll:
-        setEveryRow(QString(), false);
+        m_pImagesModel->SetEveryText(column, QString(), false);
         break;
     }
 }
 
 bool CAlbumateImageSentence::SaveComments() {
     CAlbumateSheet& sheet = AlbumateSheetOf(*this);
-    for (int row = 0; row < m_listImages->topLevelItemCount(); ++row) {
-        const QTreeWidgetItem* item = m_listImages->topLevelItem(row);
-        const std::string& key = sheet.m_arrImages[static_cast<size_t>(row)].m_strKey;
-        sheet.m_mapDescriptions[key] = ToSetting(CellText(item, kColumnCaption));
-        sheet.m_mapTooltips[key] = ToSetting(CellText(item, kColumnTooltip));
-    }
+    m_pImagesModel->StoreInto(sheet.m_mapDescriptions, sheet.m_mapTooltips);
     // A file that cannot be written is not reported; the maps then keep the texts, so that
     // the run still shows what was typed.
     if (!sheet.SaveCaptions())

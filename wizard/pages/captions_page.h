@@ -6,6 +6,7 @@
 // into the sheet's maps, which the run uses.
 
 #include "gui/sheet/property_page_ext.h"
+#include "wizard/pages/captions_model.h"
 
 #include <QMetaType>
 #include <string>
@@ -14,14 +15,10 @@ class CBitmapButton;
 class CImagePreviewStatic;
 class CLimitedTextEdit;
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 
 inline constexpr int g_nCaptionMaxChars = 256;
 inline constexpr char g_strLastFileNotRemoved[] = "Last file can not be removed";
-
-// Columns of the image list.
-enum EImageColumn { kColumnNumber, kColumnFileName, kColumnCaption, kColumnTooltip };
 
 // What an entry of a "+" menu does. Every entry carries its own command, so a stored text,
 // whatever its number, can never run one of the fixed commands.
@@ -52,14 +49,12 @@ class CAlbumateImageSentence : public CPropertyPageExt {
     // The file's records into the maps.
     void LoadComments();
 
-    // The text a list cell holds (line breaks as CR LF), which the cell shows on one line.
-    static QString CellText(const QTreeWidgetItem* item, int column);
-
     QString m_strCaption;
     // The source folder the list was last built from.
     std::string m_strScannedFolder;
 
-    QTreeWidget* m_listImages;
+    CCaptionsModel* m_pImagesModel;
+    QTreeView* m_listImages;
     CImagePreviewStatic* m_wndPreview;
     CLimitedTextEdit* m_editCaption;
     CLimitedTextEdit* m_editTooltip;
@@ -77,7 +72,6 @@ class CAlbumateImageSentence : public CPropertyPageExt {
   private:
     // The list top left, the preview with its buttons top right, the boxes below the list.
     void LayOutControls();
-    void FillList();
     void OnItemChanged();
     void OnBoxChanged(ESide side);
     void OnMoveUp();
@@ -88,14 +82,13 @@ class CAlbumateImageSentence : public CPropertyPageExt {
     void OnTextsButton(ESide side);
     void OnTextMenuCommand(ESide side, const CTextMenuEntry& entry);
 
-    // Swaps rows r and r + 1 with their images; the numbers stay with the positions.
-    void SwapRows(int r);
     // Selects, focuses and shows row r.
     void SelectRow(int r);
     int FocusedRow() const;
     CLimitedTextEdit* Box(ESide side) const;
     static int Column(ESide side);
-    static void SetCellText(QTreeWidgetItem* item, int column, const QString& text);
+    // The number column as wide as the largest number.
+    void FitNumberColumn();
 
     // Set while the page rebuilds or rearranges the list, when its notifications mean nothing.
     bool m_bUpdatingList = false;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "wizard/pages/albumate_colors.h"
+#include "wizard/pages/colors_page.h"
 
 #include "engine/style_folders.h"
 #include "gui/controls/color_sample_static.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "wizard/pages/albumate_finish.h"
+#include "wizard/pages/finish_page.h"
 
 #include "gui/controls/banner_static.h"
 #include "gui/desktop/desktop_shell.h"

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "wizard/pages/albumate_addresses.h"
+#include "wizard/pages/folders_page.h"
 
 #include "gui/desktop/common_dialogs.h"
 #include "gui/desktop/message_box.h"
 #include "gui/sheet/property_sheet_ext.h"
 #include "platform/files/fs_paths.h"
 #include "wizard/albumate_app.h"
-#include "wizard/pages/page_text.h"
+#include "wizard/pages/wrapped_text.h"
 
 #include <QCheckBox>
 #include <QDir>

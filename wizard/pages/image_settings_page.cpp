@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "wizard/pages/albumate_image_settings.h"
+#include "wizard/pages/image_settings_page.h"
 
 #include "gui/desktop/desktop_shell.h"
 #include "wizard/albumate_app.h"
-#include "wizard/pages/page_text.h"
+#include "wizard/pages/wrapped_text.h"
 
 #include <QButtonGroup>
 #include <QFrame>

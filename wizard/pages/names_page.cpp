@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "wizard/pages/albumate_names.h"
+#include "wizard/pages/names_page.h"
 
 #include "engine/names_cleaning.h"
 #include "engine/text_case.h"
@@ -7,7 +7,7 @@
 #include "gui/desktop/message_box.h"
 #include "wizard/albumate_app.h"
 #include "wizard/albumate_sheet.h"
-#include "wizard/pages/page_text.h"
+#include "wizard/pages/wrapped_text.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "wizard/pages/albumate_progress.h"
+#include "wizard/pages/progress_page.h"
 
 #include "engine/stop_request.h"
 #include "gui/controls/banner_static.h"

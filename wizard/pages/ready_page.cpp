@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "wizard/pages/albumate_before_progress.h"
+#include "wizard/pages/ready_page.h"
 
 #include "gui/controls/banner_static.h"
 #include "gui/controls/logo_link_static.h"

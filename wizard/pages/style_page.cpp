@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "wizard/pages/albumate_second.h"
+#include "wizard/pages/style_page.h"
 
 #include "engine/style_folders.h"
 #include "gui/desktop/desktop_shell.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "wizard/pages/albumate_titles.h"
+#include "wizard/pages/titles_page.h"
 
 #include "engine/publication_defaults.h"
 #include "gui/sheet/limited_text_edit.h"

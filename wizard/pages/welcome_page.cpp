@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "wizard/pages/albumate_first.h"
+#include "wizard/pages/welcome_page.h"
 
 #include "gui/controls/overlay_label_static.h"
 #include "gui/controls/welcome_picture_static.h"

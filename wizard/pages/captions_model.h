@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The captions page's list: one row per picture of the sheet's image list, in publication
+// order, with its number, file name, caption and tooltip. The model owns the texts while the
+// page is active and moves, removes and numbers rows together with the images they belong to.
+
+#include "engine/comments_file.h"
+#include "engine/image_entry.h"
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <vector>
+
+// Columns of the image list.
+enum EImageColumn { kColumnNumber, kColumnFileName, kColumnCaption, kColumnTooltip };
+
+class CCaptionsModel : public QAbstractTableModel {
+    Q_OBJECT
+
+  public:
+    // The text a caption or tooltip cell keeps (line breaks as CR LF), beside the one-line
+    // form it shows.
+    static constexpr int kCellTextRole = Qt::UserRole;
+
+    explicit CCaptionsModel(QObject* parent = nullptr);
+
+    // One row per image, with the texts the maps hold for its key. The images stay the
+    // caller's and must outlive the rows (until the next Reset or Clear).
+    void Reset(std::vector<IMAGEENTRY>& images, const CCaptionMap& captions,
+               const CCaptionMap& tooltips);
+    void Clear();
+
+    // The caption or tooltip of a row as kept (CR LF line breaks).
+    const QString& Text(int row, int column) const;
+    void SetText(int row, int column, const QString& text);
+    // Sets the column of every row, or of the rows where it is empty.
+    void SetEveryText(int column, const QString& text, bool onlyEmpty);
+    // Swaps rows r and r + 1 with their images; the numbers stay with the positions.
+    void SwapWithNext(int r);
+    // Removes the row with its image and its number: the numbers of the others stay.
+    void Remove(int r);
+    // The texts by image key into the maps.
+    void StoreInto(CCaptionMap& captions, CCaptionMap& tooltips) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+  private:
+    struct CRowTexts {
+        QString m_strCaption;
+        QString m_strTooltip;
+    };
+    QString& TextOf(int row, int column);
+
+    std::vector<IMAGEENTRY>* m_pImages = nullptr;
+    std::vector<CRowTexts> m_arrTexts; // aligned with *m_pImages
+    std::vector<int> m_arrNumbers;     // the row numbers the list was filled with
+};
