@@ -12,6 +12,8 @@ jobs="${GALVISTA_JOBS:-2}"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
                                           -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+# Lets ccache keep the test programs' precompiled headers and the sources that use them.
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 # The sanitizer builds trade some optimisation and full debug information (line tables are
 # enough for their reports) for a build that fits CI's time.
 lean=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
@@ -26,8 +28,8 @@ cmake -S . -B "$dir" -G Ninja -DGALVISTA_TESTS=ON "${flags[@]}" "${launcher[@]}"
 targets=()
 # ThreadSanitizer: only the suites whose tests run work on several threads.
 [ "$sanitize" = THREAD ] && targets=(--target engine_tests cli_tests rastella_kit_tests
-  gui_worker_tests wizard_pages_tests wizard_publication_tests wizard_captions_tests
-  skyferry_dialog_tests gapmender_dlg_tests)
+  platform_drawing_tests gui_worker_tests wizard_pages_tests wizard_publication_tests
+  wizard_captions_tests skyferry_dialog_tests gapmender_dlg_tests)
 cmake --build "$dir" -j"$jobs" "${targets[@]}"
 cd "$dir"
 export QT_QPA_PLATFORM=offscreen

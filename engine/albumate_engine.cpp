@@ -2,7 +2,11 @@
 #include "engine/albumate_engine.h"
 
 #include "engine/conversion_plan.h"
+#include "engine/layout_context.h"
+#include "engine/page_generator.h"
+#include "engine/page_writer.h"
 #include "engine/style_folders.h"
+#include "engine/template_ops.h"
 #include "engine/text_case.h"
 #include "platform/files/fs_files.h"
 #include "platform/files/fs_listing.h"
@@ -38,7 +42,7 @@ bool HasImageExtension(std::string_view path) {
 void CAlbumateEngine::ReportProgress(int, int, const std::string&) {}
 
 CAlbumateEngine::~CAlbumateEngine() {
-    m_mainPagePlaceholder.RemoveAll();
+    m_mainPageStandIn.RemoveAll();
 }
 
 bool CAlbumateEngine::ScanSourceFolder() {
@@ -58,7 +62,7 @@ bool CAlbumateEngine::ScanSourceFolder() {
 void CAlbumateEngine::CopyStyleResources() {
     const std::string& style = m_settings.m_strStyleFolder;
     for (const CFolderEntry& entry : ListFolder(style, "*")) {
-        StopPoint();
+        StopPoint(*m_pStopRequest);
         // Folders, FIFOs, devices and links out of the style are passed over.
         const std::string source = StyleFileSource(style, entry.m_strPath);
         if (source.empty())
@@ -102,23 +106,23 @@ ERunResult CAlbumateEngine::RunPublication(const CStopRequest& stop) {
         ~CRestore() { m_engine.m_pStopRequest = &m_engine.m_noStopRequest; }
     } restore{*this};
     try {
-        StopPoint();
+        StopPoint(*m_pStopRequest);
         ReportProgress(0, 100, kProgressStartingText);
-        m_styleWords = ScanStyleWords(m_settings.m_strStyleFolder);
-        AssignOutputNames(m_arrImages, m_settings.m_nJpegQuality, m_styleWords);
+        m_stylePlaceholders = ScanStylePlaceholders(m_settings.m_strStyleFolder);
+        AssignOutputNames(m_arrImages, m_settings.m_nJpegQuality, m_stylePlaceholders);
         // The style's files are copied after the conversion, so that a style file replaces a
         // converted image of the same name.
         ConvertImages();
-        StopPoint();
+        StopPoint(*m_pStopRequest);
         ReportProgress(50, 100, "Copying all style resources...");
         CopyStyleResources();
-        StopPoint();
+        StopPoint(*m_pStopRequest);
         ReportProgress(60, 100, "Image peraring ...");
         GeneratePages();
         ReportProgress(100, 100, "Publication complete");
-        // A complete publication is never taken away again; a placeholder no main page
-        // replaced is no page of it.
-        m_mainPagePlaceholder.RemoveAll();
+        // A complete publication is never taken away again; a stand-in no main page replaced
+        // is no page of it.
+        m_mainPageStandIn.RemoveAll();
         m_createdOutput.Clear();
         return ERunResult::kComplete;
     } catch (const CRunStopped&) {
@@ -130,9 +134,21 @@ ERunResult CAlbumateEngine::RunPublication(const CStopRequest& stop) {
     }
 }
 
+int CAlbumateEngine::GeneratePages() {
+    CPageWriter writer(
+        m_settings,
+        {m_createdOutput, m_strReservedMainPage, m_strCopiedBackground, m_arrFailedFiles},
+        *m_pStopRequest, [this](int position, int range, const std::string& text) {
+            ReportProgress(position, range, text);
+        });
+    GenerateTemplatePages({m_settings, m_arrImages, m_mapDescriptions, m_mapTooltips, writer},
+                          m_nTemplatesUsed);
+    return 1;
+}
+
 void CAlbumateEngine::RemoveCreatedOutput() {
     m_createdOutput.RemoveAll();
-    m_mainPagePlaceholder.Clear();
+    m_mainPageStandIn.Clear();
     m_strReservedMainPage.clear();
 }
 

@@ -13,15 +13,10 @@
 #include "engine/comments_file.h"
 #include "engine/created_files.h"
 #include "engine/image_entry.h"
-#include "engine/page_text.h"
 #include "engine/stop_request.h"
-#include "engine/style_words.h"
-#include "platform/drawing/win_types.h"
+#include "engine/style_placeholders.h"
 
-#include <cstddef>
-#include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 enum class ERunResult {
@@ -55,9 +50,9 @@ class CAlbumateEngine {
 
     // Chooses a pages folder and a main page name not taken in the destination and takes
     // both at once, so that publishers running side by side never share one: the folder is
-    // created, and the main page name is held by a complete placeholder page until the run
-    // writes the real one. Fixes the page extension. A placeholder an earlier call left
-    // unused is removed first.
+    // created, and the main page name is held by a complete stand-in page until the run
+    // writes the real one. Fixes the page extension. A stand-in an earlier call left unused
+    // is removed first.
     void PrepareOutputFolders();
     // The first of path, name[1], name[2] ... (base[i].ext when the name has an extension)
     // that names no existing entry.
@@ -86,23 +81,6 @@ class CAlbumateEngine {
     void CopyStyleResources();
     // Generates the pages of every template found in the pages folder; returns 1.
     int GeneratePages();
-    // Writes the pages of one template of the given layout row and section.
-    void GenerateSection(CPageText& text, int layout, int section);
-    // Fills the placeholders every page shares.
-    void ReplaceCommonTags(CPageText& text, BOOL inDestFolder);
-
-    // The text operations of the templates; positions are -1 when nothing is found.
-    static std::ptrdiff_t FindTag(const CPageText& text, std::string_view tag,
-                                  std::ptrdiff_t start);
-    static void ReplaceRange(CPageText& text, std::ptrdiff_t start, std::ptrdiff_t end,
-                             std::string_view newText);
-    static void ReplaceFirst(CPageText& text, std::string_view find, std::string_view newText);
-    // Reads and removes "<IMAGESPERINDEX:n>"; -1 when there is none.
-    static int ParseImagesPerIndex(CPageText& text);
-    static std::uintmax_t GetFileLength(const std::string& path);
-    // Writes the text as the file at path, replacing what is there; false when it cannot.
-    // The main page is written over only the placeholder this engine reserved for it.
-    bool WritePage(const std::string& path, const CPageText& text);
 
     CAlbumateSettings& m_settings;
     std::vector<IMAGEENTRY> m_arrImages;        // publication order
@@ -120,81 +98,27 @@ class CAlbumateEngine {
     std::vector<std::string> m_arrOversizedStyleFiles;
     // The extra outputs and camera data the style's templates ask for; a run reads them from
     // the style folder before it converts.
-    CStyleWords m_styleWords;
+    CStylePlaceholders m_stylePlaceholders;
 
   private:
     // RunWholePublication's steps; memory running out is caught around them.
     ERunResult PrepareAndRun(const CStopRequest& stop);
-    // Thrown by StopPoint and caught by RunPublication, so that the steps and the layouts
-    // leave off wherever they are.
-    struct CRunStopped {};
-    bool Stopping() const { return m_pStopRequest->Requested(); }
-    void StopPoint() const {
-        if (Stopping())
-            throw CRunStopped{};
-    }
-
     std::string CaptionsFilePath() const;
-
-    // Layout "<MAIN-INDEX-PAGE>".
-    void GenerateMainPage(CPageText& text);
-    void GenerateIndexPages(const CPageText& text);
-    void GenerateImagePages(const CPageText& text);
-    // Layout "<FRAME-MAIN-LIST-IMAGE>".
-    void GenerateFrameSetPage(CPageText& text);
-    void NameFramePagesWithPageExtension(CPageText& text) const;
-    void GenerateFirstPage(CPageText& text);
-    void GenerateListPage(CPageText& text);
-    void GenerateFrameImagePages(const CPageText& text);
-    void GenerateTopPage(CPageText& text);
-    // Layout "<MAIN-SMALL-LARGE>".
-    void GenerateSlideMainPage(CPageText& text);
-    // The main page's overview: its row repeated once per image, each copy filled with that
-    // image's thumbnail, words and links to its small and large pages.
-    void FillSlideOverview(CPageText& text);
-    void GenerateSmallPages(const CPageText& text);
-    void GenerateLargePages(const CPageText& text);
-
-    // The picture step of an image page (PICTURE, IMFILESIZE) and the thumbnail step of a
-    // small page (THUMBNAIL, TOOLTIP) for image j. FillPicture returns the image's key, or
-    // an empty text when the page named no picture. Both fill the picture words too.
-    std::string FillPicture(CPageText& page, int j);
-    void FillThumbnail(CPageText& page, int j);
-    // The first of each picture word (sizes, extra outputs, camera data) of the entry; with
-    // no entry, sizes and texts are empty and the files are "empty.gif".
-    void FillPictureWords(CPageText& page, const IMAGEENTRY* entry);
-
-    // Values derived from the image list and the settings.
-    int ImageCount() const { return static_cast<int>(m_arrImages.size()); }
-    const IMAGEENTRY& Entry(int i) const;                  // at or beyond the count: the last entry
-    std::string TooltipText(const std::string& key) const; // HTML-escaped
-    std::string DescriptionText(const std::string& key) const;
-    std::string FileSizeText(const std::string& pictureName) const;
-    // Link from a page in the pages folder to a generated page there: "imagepage3.htm".
-    std::string PageLink(std::string_view stem, int number = 0) const;
-    // Link from the main page into the pages folder: "sources/indexpage1.htm".
-    std::string PagesFolderLink(std::string_view stem, int number) const;
-    // Link from the pages folder back to the main page: "../default.htm".
-    std::string MainPageLink() const;
-    std::string BackgroundAttribute(bool inDestFolder);
-    // SetPageExtension, WritePage and the "Preparing %s ..." report.
-    void WriteGeneratedPage(std::string path, const CPageText& text);
     void NoteFailure(const std::string& path) { m_arrFailedFiles.push_back(path); }
-
-    // Where this run last copied the background image; a page or template written or
-    // removed at that path makes the next page copy it again.
-    std::string m_strCopiedBackground;
-
-    // The stop request of the run in progress; outside a run, one that is never made.
-    const CStopRequest m_noStopRequest;
-    const CStopRequest* m_pStopRequest = &m_noStopRequest;
     // Removes what this publication created, the reserved main page included.
     void RemoveCreatedOutput();
+
+    // The stop request of the run in progress; outside a run, one that is never made. Its
+    // stop points throw CRunStopped, which RunPublication catches.
+    const CStopRequest m_noStopRequest;
+    const CStopRequest* m_pStopRequest = &m_noStopRequest;
 
     // The pages folder PrepareOutputFolders created, the main page it reserved and the files
     // the run created since, until the run completes.
     CCreatedFiles m_createdOutput;
-    // The main page name PrepareOutputFolders took, and its placeholder while it is one.
+    // The main page name PrepareOutputFolders took, and its stand-in while it is one.
     std::string m_strReservedMainPage;
-    CCreatedFiles m_mainPagePlaceholder;
+    CCreatedFiles m_mainPageStandIn;
+    // Where this run last copied the background image (see CPageOutput).
+    std::string m_strCopiedBackground;
 };

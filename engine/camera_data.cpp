@@ -94,5 +94,5 @@ std::string CameraText(std::string_view make, std::string_view model) {
 }
 
 std::string CameraTextForPage(std::string_view camera) {
-    return KeepWordsOut(EscapeHtml(camera));
+    return KeepPlaceholdersOut(EscapeHtml(camera));
 }

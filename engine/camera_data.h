@@ -14,8 +14,8 @@ struct CCameraData {
 // Reads the file's EXIF block; empty texts when there is none or it cannot be read.
 CCameraData ReadCameraData(const std::string& path);
 
-// "2024:07:14 18:05:33" -> "2024-07-14 18:05"; empty for anything else, the all-zero
-// placeholder cameras write for an unset clock included.
+// "2024:07:14 18:05:33" -> "2024-07-14 18:05"; empty for anything else, the all-zero date
+// cameras write for an unset clock included.
 std::string DateTakenText(std::string_view exifDate);
 
 // Make and model in one text: the model alone when it starts with the make's first word
@@ -27,5 +27,5 @@ inline constexpr std::size_t kCameraTextLimit = 100;
 
 // The camera text for a page: HTML-escaped, and no two capital letters left side by side
 // (the second and later of a run written as character references), so that a text from a
-// file can never hold a placeholder word for a later step to fill.
+// file can never hold a placeholder for a later step to fill.
 std::string CameraTextForPage(std::string_view camera);

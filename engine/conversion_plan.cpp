@@ -54,9 +54,10 @@ CImageSize ScreenSizeFor(int width, int height) {
 }
 
 CConversionPlan::CConversionPlan(const CAlbumateSettings& settings,
-                                 const std::vector<IMAGEENTRY>& images, const CStyleWords& words)
+                                 const std::vector<IMAGEENTRY>& images,
+                                 const CStylePlaceholders& placeholders)
     : m_bFullSize(settings.m_strPagesFolder != settings.m_strSourceFolder),
-      m_bCameraData(words.m_bCameraData) {
+      m_bCameraData(placeholders.m_bCameraData) {
     const auto inPages = [&](const std::string& name) {
         return name.empty() ? name : JoinPath(settings.m_strPagesFolder, name);
     };
@@ -66,11 +67,11 @@ CConversionPlan::CConversionPlan(const CAlbumateSettings& settings,
         CItem item{entry.m_strPath,
                    inPages(EntryPictureName(entry, settings.m_nJpegQuality)),
                    inPages(EntryThumbnailName(entry)),
-                   inPages(EntryThumbDoubleName(entry, words)),
-                   inPages(EntryScreenCopyName(entry, words, settings.m_nJpegQuality)),
-                   inPages(EntryWebpScreenName(entry, words)),
-                   inPages(EntryWebpThumbName(entry, words)),
-                   inPages(EntryWebpDoubleName(entry, words))};
+                   inPages(EntryThumbDoubleName(entry, placeholders)),
+                   inPages(EntryScreenCopyName(entry, placeholders, settings.m_nJpegQuality)),
+                   inPages(EntryWebpScreenName(entry, placeholders)),
+                   inPages(EntryWebpThumbName(entry, placeholders)),
+                   inPages(EntryWebpDoubleName(entry, placeholders))};
         std::vector<int> predecessors;
         for (const std::string* output :
              {&item.m_strPicture, &item.m_strThumbnail, &item.m_strThumbDouble,

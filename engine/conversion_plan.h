@@ -47,7 +47,7 @@ class CConversionPlan {
     };
 
     CConversionPlan(const CAlbumateSettings& settings, const std::vector<IMAGEENTRY>& images,
-                    const CStyleWords& words = {});
+                    const CStylePlaceholders& placeholders = {});
 
     // Full-size copies are made unless the pages folder is the source folder itself.
     bool MakesFullSize() const { return m_bFullSize; }

@@ -12,8 +12,8 @@
 #include <thread>
 
 int CAlbumateEngine::ConvertImages() {
-    const int count = ImageCount();
-    const CConversionPlan plan(m_settings, m_arrImages, m_styleWords);
+    const int count = static_cast<int>(m_arrImages.size());
+    const CConversionPlan plan(m_settings, m_arrImages, m_stylePlaceholders);
     CProgressSteps progress(count);
     const int workers = std::min(
         count, m_nConversionThreads > 0 ? m_nConversionThreads
@@ -29,7 +29,7 @@ int CAlbumateEngine::ConvertImages() {
     for (int i = 0; i < count; ++i)
         m_arrImages[static_cast<std::size_t>(i)].m_facts =
             std::move(result.m_arrFacts[static_cast<std::size_t>(i)]);
-    StopPoint();
+    StopPoint(*m_pStopRequest);
     // The bar ends at 50 whatever the rounding; the text stays.
     ReportProgress(50, 0, progress.LastText());
     return count;

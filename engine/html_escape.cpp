@@ -36,7 +36,7 @@ bool IsCapital(char c) {
 
 } // namespace
 
-std::string KeepWordsOut(std::string_view escaped) {
+std::string KeepPlaceholdersOut(std::string_view escaped) {
     std::string text;
     text.reserve(escaped.size());
     for (std::size_t i = 0; i < escaped.size(); ++i) {

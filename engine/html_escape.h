@@ -11,5 +11,5 @@ std::string EscapeHtml(std::string_view text);
 
 // An escaped text with every capital letter that follows another capital written as a
 // character reference (references already in the text left whole), so that a text from
-// outside can never hold a placeholder word for a later step to fill.
-std::string KeepWordsOut(std::string_view escaped);
+// outside can never hold a placeholder for a later step to fill.
+std::string KeepPlaceholdersOut(std::string_view escaped);

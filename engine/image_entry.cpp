@@ -97,7 +97,8 @@ std::string WebpDoubleName(std::string_view key) {
     return ExtraName(ImageBaseName(key), kThumbDoubleSuffix, kWebpExtension);
 }
 
-void AssignOutputNames(std::vector<IMAGEENTRY>& images, int jpegQuality, const CStyleWords& words) {
+void AssignOutputNames(std::vector<IMAGEENTRY>& images, int jpegQuality,
+                       const CStylePlaceholders& placeholders) {
     const std::string_view extension = PictureExtension(jpegQuality);
     std::set<std::string, std::less<>> taken;
     // The next number to try per base, so that many sources of one base stay linear.
@@ -111,15 +112,17 @@ void AssignOutputNames(std::vector<IMAGEENTRY>& images, int jpegQuality, const C
             entry.m_strThumbnailName =
                 std::string(kThumbnailPrefix) + stem + std::string(kThumbnailExtension);
             entry.m_strThumbDoubleName =
-                words.m_bThumbDouble ? ExtraName(stem, kThumbDoubleSuffix, kThumbnailExtension)
-                                     : std::string();
-            entry.m_strScreenCopyName =
-                words.m_bScreenCopy ? ExtraName(stem, kScreenCopySuffix, extension) : std::string();
+                placeholders.m_bThumbDouble
+                    ? ExtraName(stem, kThumbDoubleSuffix, kThumbnailExtension)
+                    : std::string();
+            entry.m_strScreenCopyName = placeholders.m_bScreenCopy
+                                            ? ExtraName(stem, kScreenCopySuffix, extension)
+                                            : std::string();
             entry.m_strWebpScreenName =
-                NameIf(words.m_bWebpScreen, stem, kScreenCopySuffix, kWebpExtension);
-            entry.m_strWebpThumbName = NameIf(words.m_bWebpThumb, stem, {}, kWebpExtension);
+                NameIf(placeholders.m_bWebpScreen, stem, kScreenCopySuffix, kWebpExtension);
+            entry.m_strWebpThumbName = NameIf(placeholders.m_bWebpThumb, stem, {}, kWebpExtension);
             entry.m_strWebpDoubleName =
-                NameIf(words.m_bWebpDouble, stem, kThumbDoubleSuffix, kWebpExtension);
+                NameIf(placeholders.m_bWebpDouble, stem, kThumbDoubleSuffix, kWebpExtension);
             if (std::ranges::none_of(NamesOf(entry), [&](const std::string* name) {
                     return !name->empty() && taken.contains(*name);
                 }))
@@ -142,33 +145,33 @@ std::string EntryThumbnailName(const IMAGEENTRY& entry) {
                                             : entry.m_strThumbnailName;
 }
 
-std::string EntryThumbDoubleName(const IMAGEENTRY& entry, const CStyleWords& words) {
+std::string EntryThumbDoubleName(const IMAGEENTRY& entry, const CStylePlaceholders& placeholders) {
     if (!entry.m_strThumbnailName.empty())
         return entry.m_strThumbDoubleName;
-    return words.m_bThumbDouble ? ThumbDoubleName(entry.m_strKey) : std::string();
+    return placeholders.m_bThumbDouble ? ThumbDoubleName(entry.m_strKey) : std::string();
 }
 
-std::string EntryScreenCopyName(const IMAGEENTRY& entry, const CStyleWords& words,
+std::string EntryScreenCopyName(const IMAGEENTRY& entry, const CStylePlaceholders& placeholders,
                                 int jpegQuality) {
     if (!entry.m_strThumbnailName.empty())
         return entry.m_strScreenCopyName;
-    return words.m_bScreenCopy ? ScreenCopyName(entry.m_strKey, jpegQuality) : std::string();
+    return placeholders.m_bScreenCopy ? ScreenCopyName(entry.m_strKey, jpegQuality) : std::string();
 }
 
-std::string EntryWebpScreenName(const IMAGEENTRY& entry, const CStyleWords& words) {
+std::string EntryWebpScreenName(const IMAGEENTRY& entry, const CStylePlaceholders& placeholders) {
     if (!entry.m_strThumbnailName.empty())
         return entry.m_strWebpScreenName;
-    return words.m_bWebpScreen ? WebpScreenName(entry.m_strKey) : std::string();
+    return placeholders.m_bWebpScreen ? WebpScreenName(entry.m_strKey) : std::string();
 }
 
-std::string EntryWebpThumbName(const IMAGEENTRY& entry, const CStyleWords& words) {
+std::string EntryWebpThumbName(const IMAGEENTRY& entry, const CStylePlaceholders& placeholders) {
     if (!entry.m_strThumbnailName.empty())
         return entry.m_strWebpThumbName;
-    return words.m_bWebpThumb ? WebpThumbName(entry.m_strKey) : std::string();
+    return placeholders.m_bWebpThumb ? WebpThumbName(entry.m_strKey) : std::string();
 }
 
-std::string EntryWebpDoubleName(const IMAGEENTRY& entry, const CStyleWords& words) {
+std::string EntryWebpDoubleName(const IMAGEENTRY& entry, const CStylePlaceholders& placeholders) {
     if (!entry.m_strThumbnailName.empty())
         return entry.m_strWebpDoubleName;
-    return words.m_bWebpDouble ? WebpDoubleName(entry.m_strKey) : std::string();
+    return placeholders.m_bWebpDouble ? WebpDoubleName(entry.m_strKey) : std::string();
 }

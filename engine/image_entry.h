@@ -3,7 +3,7 @@
 // One image of the publication, and the names the publication derives from it.
 
 #include "engine/picture_facts.h"
-#include "engine/style_words.h"
+#include "engine/style_placeholders.h"
 
 #include <string>
 #include <string_view>
@@ -57,15 +57,16 @@ std::string WebpDoubleName(std::string_view key);
 // 200 bytes is cut, so that every name can be written and uploaded. Extra outputs the style does
 // not ask for get no name and take none.
 void AssignOutputNames(std::vector<IMAGEENTRY>& images, int jpegQuality,
-                       const CStyleWords& words = {});
+                       const CStylePlaceholders& placeholders = {});
 
 // The names an entry's files have: those AssignOutputNames gave, else the ones derived from
 // its key (for a step run on its own, outside a run).
 std::string EntryPictureName(const IMAGEENTRY& entry, int jpegQuality);
 std::string EntryThumbnailName(const IMAGEENTRY& entry);
 // Likewise for the extra outputs; empty for one that is not asked for.
-std::string EntryThumbDoubleName(const IMAGEENTRY& entry, const CStyleWords& words);
-std::string EntryScreenCopyName(const IMAGEENTRY& entry, const CStyleWords& words, int jpegQuality);
-std::string EntryWebpScreenName(const IMAGEENTRY& entry, const CStyleWords& words);
-std::string EntryWebpThumbName(const IMAGEENTRY& entry, const CStyleWords& words);
-std::string EntryWebpDoubleName(const IMAGEENTRY& entry, const CStyleWords& words);
+std::string EntryThumbDoubleName(const IMAGEENTRY& entry, const CStylePlaceholders& placeholders);
+std::string EntryScreenCopyName(const IMAGEENTRY& entry, const CStylePlaceholders& placeholders,
+                                int jpegQuality);
+std::string EntryWebpScreenName(const IMAGEENTRY& entry, const CStylePlaceholders& placeholders);
+std::string EntryWebpThumbName(const IMAGEENTRY& entry, const CStylePlaceholders& placeholders);
+std::string EntryWebpDoubleName(const IMAGEENTRY& entry, const CStylePlaceholders& placeholders);

@@ -2,18 +2,19 @@
 #pragma once
 // Small rules the three layouts share.
 
-#include "engine/page_text.h"
+#include "engine/page_buffer.h"
 
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
-// Looks up the section's placeholders and the common ones in the template once, so that
-// every page copied from it starts out knowing where they are.
-void PrimeLayoutTags(const CPageText& text, std::initializer_list<std::string_view> tags);
+// Looks up the section's placeholders, the common ones and the picture ones in the template
+// once, so that every page copied from it starts out knowing where they are.
+void PrimeLayoutPlaceholders(const CPageBuffer& text,
+                             std::initializer_list<std::string_view> placeholders);
 
-// The number of occurrences of the tag in the text.
-std::size_t CountTag(const CPageText& text, std::string_view tag);
+// The number of occurrences of the placeholder in the text.
+std::size_t CountPlaceholder(const CPageBuffer& text, std::string_view placeholder);
 
 // A series of one page per image. With no image its first page is still written, without a
 // picture, so that every link to the series leads somewhere.

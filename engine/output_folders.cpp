@@ -2,6 +2,7 @@
 // Output folders and names: a publication never overwrites an earlier one.
 #include "engine/albumate_engine.h"
 
+#include "engine/page_writer.h"
 #include "platform/files/fs_files.h"
 #include "platform/files/fs_paths.h"
 
@@ -9,7 +10,7 @@ namespace {
 
 // What the main page's name holds from its reservation until the run writes the page: a
 // complete page, so that a run killed in between leaves no empty or cut page behind.
-constexpr std::string_view kPlaceholderPage =
+constexpr std::string_view kStandInPage =
     "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Gallery</title></head>\n"
     "<body><p>This gallery is being written. If this page stays, its publication was "
     "interrupted.</p></body></html>\n";
@@ -57,17 +58,12 @@ std::string CAlbumateEngine::MakeUniquePath(const std::string& path) const {
 }
 
 void CAlbumateEngine::SetPageExtension(std::string& path) const {
-    std::size_t nameStart = path.rfind('/');
-    nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
-    std::size_t dot = path.rfind('.');
-    if (dot != std::string::npos && dot >= nameStart)
-        path.erase(dot);
-    path += m_settings.m_strPageExt;
+    SetFileExtension(path, m_settings.m_strPageExt);
 }
 
 void CAlbumateEngine::PrepareOutputFolders() {
     CAlbumateSettings& s = m_settings;
-    m_mainPagePlaceholder.RemoveAll();
+    m_mainPageStandIn.RemoveAll();
     m_strReservedMainPage.clear();
     m_createdOutput.Clear();
     // Each name is taken by creating it, never after a look that another publisher could
@@ -81,11 +77,11 @@ void CAlbumateEngine::PrepareOutputFolders() {
     s.m_strFolderPrefix = std::string(FileNamePart(s.m_strPagesFolder));
     s.m_strMainPagePath = TakeUniquePath(
         JoinPath(s.m_strDestFolder, s.m_strMainPageName),
-        [](const std::string& path) { return CreateNewFile(path, {kPlaceholderPage}); }, created);
+        [](const std::string& path) { return CreateNewFile(path, {kStandInPage}); }, created);
     if (created) {
         m_strReservedMainPage = s.m_strMainPagePath;
         m_createdOutput.Note(s.m_strMainPagePath);
-        m_mainPagePlaceholder.Note(s.m_strMainPagePath);
+        m_mainPageStandIn.Note(s.m_strMainPagePath);
     }
     s.m_strMainPageName = std::string(FileNamePart(s.m_strMainPagePath));
     std::size_t dot = s.m_strMainPageName.rfind('.');

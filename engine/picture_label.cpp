@@ -88,5 +88,5 @@ std::string PictureLabel(std::string_view tooltip, std::string_view caption,
         label = EscapeHtml(dot == std::string_view::npos || dot == 0 ? fileName
                                                                      : fileName.substr(0, dot));
     }
-    return KeepWordsOut(label);
+    return KeepPlaceholdersOut(label);
 }

@@ -6,6 +6,6 @@
 #include <string_view>
 
 // The tooltip when there is one, else the caption without its markup, else the file name
-// without its extension. Written for an attribute value, and holding no placeholder word.
+// without its extension. Written for an attribute value, and holding no placeholder.
 std::string PictureLabel(std::string_view tooltip, std::string_view caption,
                          std::string_view fileName);

@@ -21,3 +21,12 @@ class CStopRequest {
                   "a signal handler must be able to make the request");
     std::atomic<bool> m_bRequested{false};
 };
+
+// Thrown at a stop point once the request was made, and caught by the run, so that its steps
+// and the layouts leave off wherever they are.
+struct CRunStopped {};
+
+inline void StopPoint(const CStopRequest& stop) {
+    if (stop.Requested())
+        throw CRunStopped{};
+}

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The text operations the templates are filled with, and writing a page.
-#include "engine/albumate_engine.h"
+#include "engine/template_ops.h"
 
-#include "platform/files/fs_files.h"
 #include "platform/files/fs_paths.h"
 
 #include <algorithm>
@@ -10,7 +8,7 @@
 
 namespace {
 
-constexpr std::string_view kImagesPerIndexTag = "<IMAGESPERINDEX:";
+constexpr std::string_view kImagesPerIndexPlaceholder = "<IMAGESPERINDEX:";
 
 // The number at the start of the text as the C library reads it: leading blanks skipped, an
 // optional sign, then digits; no number gives 0. Out-of-range values are clamped.
@@ -31,33 +29,32 @@ int LeadingNumber(std::string_view text) {
 
 } // namespace
 
-std::ptrdiff_t CAlbumateEngine::FindTag(const CPageText& text, std::string_view tag,
-                                        std::ptrdiff_t start) {
+std::ptrdiff_t FindTag(const CPageBuffer& text, std::string_view tag, std::ptrdiff_t start) {
     if (start < 0)
         start = 0;
     std::size_t hit = text.Find(tag, static_cast<std::size_t>(start));
-    return hit == CPageText::npos ? -1 : static_cast<std::ptrdiff_t>(hit);
+    return hit == CPageBuffer::npos ? -1 : static_cast<std::ptrdiff_t>(hit);
 }
 
-void CAlbumateEngine::ReplaceRange(CPageText& text, std::ptrdiff_t start, std::ptrdiff_t end,
-                                   std::string_view newText) {
+void ReplaceRange(CPageBuffer& text, std::ptrdiff_t start, std::ptrdiff_t end,
+                  std::string_view newText) {
     if (start < 0 || end < start)
         return;
     text.Replace(static_cast<std::size_t>(start), static_cast<std::size_t>(end), newText);
 }
 
-void CAlbumateEngine::ReplaceFirst(CPageText& text, std::string_view find,
-                                   std::string_view newText) {
-    std::ptrdiff_t at = FindTag(text, find, 0);
+void ReplaceFirst(CPageBuffer& text, std::string_view placeholder, std::string_view newText) {
+    std::ptrdiff_t at = FindTag(text, placeholder, 0);
     if (at >= 0)
-        ReplaceRange(text, at, at + static_cast<std::ptrdiff_t>(find.size()), newText);
+        ReplaceRange(text, at, at + static_cast<std::ptrdiff_t>(placeholder.size()), newText);
 }
 
-int CAlbumateEngine::ParseImagesPerIndex(CPageText& text) {
-    std::ptrdiff_t open = FindTag(text, kImagesPerIndexTag, 0);
+int ParseImagesPerIndex(CPageBuffer& text) {
+    std::ptrdiff_t open = FindTag(text, kImagesPerIndexPlaceholder, 0);
     if (open < 0)
         return -1;
-    std::ptrdiff_t numberStart = open + static_cast<std::ptrdiff_t>(kImagesPerIndexTag.size());
+    std::ptrdiff_t numberStart =
+        open + static_cast<std::ptrdiff_t>(kImagesPerIndexPlaceholder.size());
     std::ptrdiff_t close = FindTag(text, ">", numberStart);
     if (close < 0)
         return -1;
@@ -67,18 +64,6 @@ int CAlbumateEngine::ParseImagesPerIndex(CPageText& text) {
     return number;
 }
 
-std::uintmax_t CAlbumateEngine::GetFileLength(const std::string& path) {
+std::uintmax_t GetFileLength(const std::string& path) {
     return FileLength(path);
-}
-
-bool CAlbumateEngine::WritePage(const std::string& path, const CPageText& text) {
-    if (path == m_strCopiedBackground)
-        m_strCopiedBackground.clear();
-    // Another publisher may hold the main page's name when this engine reserved none.
-    const bool mayReplace = path != m_settings.m_strMainPagePath || path == m_strReservedMainPage;
-    return m_createdOutput.Write(path, [&] {
-        if (mayReplace)
-            return WriteWholeFile(path, {text.Head(), text.Tail()});
-        return CreateNewFile(path, {text.Head(), text.Tail()}) == ECreateResult::kCreated;
-    });
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/cli/link_checker.h"
 
-#include "tests/engine/engine_fixture.h"
+#include "tests/support/small_files.h"
 
 #include <filesystem>
 

@@ -135,7 +135,8 @@ TEST(CameraData, FilesWithoutABlockGiveEmptyTexts) {
     MakePicture(folder.Path("plain.jpg"), 8, 8, RGB(1, 2, 3));
     MakePicture(folder.Path("plain.bmp"), 8, 8, RGB(1, 2, 3));
     using namespace std::string_literals;
-    WriteText(folder.Path("broken.jpg"), "\xFF\xD8\xFF\xE1\x00\x10"s + "Exif\0\0 broken"s);
+    WriteText(folder.Path("broken.jpg"), "\xFF\xD8\xFF\xE1\x00\x10"
+                                         "Exif\0\0 broken"s);
     for (const char* name : {"plain.jpg", "plain.bmp", "broken.jpg", "missing.jpg"}) {
         const CCameraData camera = ReadCameraData(folder.Path(name));
         EXPECT_EQ(camera.m_strDateTaken, "") << name;
@@ -143,9 +144,9 @@ TEST(CameraData, FilesWithoutABlockGiveEmptyTexts) {
     }
 }
 
-class CameraWords : public CEngineTest {};
+class CameraPlaceholders : public CEngineTest {};
 
-TEST_F(CameraWords, PagesShowThemEscapedAndTheGalleryHoldsNoPosition) {
+TEST_F(CameraPlaceholders, PagesShowThemEscapedAndTheGalleryHoldsNoPosition) {
     fs::create_directories(m_temp.Path("src"));
     m_settings.m_strSourceFolder = m_temp.Path("src");
     m_settings.m_strStyleFolder = m_temp.Path("style");
@@ -167,7 +168,7 @@ TEST_F(CameraWords, PagesShowThemEscapedAndTheGalleryHoldsNoPosition) {
     }
 }
 
-TEST_F(CameraWords, AStyleWithoutTheWordsReadsNoCameraData) {
+TEST_F(CameraPlaceholders, AStyleWithoutThePlaceholdersReadsNoCameraData) {
     fs::create_directories(m_temp.Path("src"));
     m_settings.m_strSourceFolder = m_temp.Path("src");
     m_settings.m_strStyleFolder = m_temp.Path("style");

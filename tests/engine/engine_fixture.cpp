@@ -2,42 +2,15 @@
 #include "tests/engine/engine_fixture.h"
 
 #include "engine/layout_tags.h"
+#include "engine/page_generator.h"
 #include "rastella/rastella.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
-
-void WriteText(const std::string& path, const std::string& text) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool Exists(const std::string& path) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
-}
-
-std::vector<std::string> FolderNames(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 namespace {
 
@@ -82,6 +55,7 @@ CEngineTest::CEngineTest() {
     m_settings.m_strFolderPrefix = "sources";
     m_settings.m_strMainPageName = "default.htm";
     m_engine.PrepareOutputFolders();
+    m_strReservedMainPage = m_settings.m_strMainPagePath;
 }
 
 void CEngineTest::AddImages(int count) {
@@ -92,7 +66,7 @@ void CEngineTest::AddImages(int count) {
 }
 
 void CEngineTest::Generate(int layout, int section, const std::string& templateText) {
-    CPageText text(std::string(g_strLayoutTags[layout][0]) + g_strLayoutTags[layout][section + 1] +
-                   templateText);
-    m_engine.GenerateSection(text, layout, section);
+    CPageBuffer text(std::string(g_strLayoutTags[layout][0]) +
+                     g_strLayoutTags[layout][section + 1] + templateText);
+    GenerateSection(m_layout, text, layout, section);
 }

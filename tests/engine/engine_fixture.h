@@ -4,7 +4,10 @@
 // tests.
 
 #include "engine/albumate_engine.h"
+#include "engine/layout_context.h"
+#include "engine/page_writer.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/small_files.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +16,6 @@
 #include <tuple>
 #include <vector>
 
-void WriteText(const std::string& path, const std::string& text);
-std::string ReadText(const std::string& path); // empty when missing
-bool Exists(const std::string& path);
-// The names directly in a folder, sorted.
-std::vector<std::string> FolderNames(const std::string& folder);
 // Every entry below a folder, hidden ones too, by relative path: a file's length and checksum,
 // "<folder>" or "<link to TARGET>". Equal snapshots: nothing was added, removed or changed.
 std::map<std::string, std::string> TreeSnapshot(const std::string& folder);
@@ -35,7 +33,8 @@ class CRecordingEngine : public CAlbumateEngine {
 };
 
 // An engine whose output folders are prepared in a temporary destination: pages folder
-// "sources", main page "default.htm", extension ".htm".
+// "sources", main page "default.htm", extension ".htm"; and a layout context on its images
+// and captions that writes as its run would, noting failures and progress in the engine.
 class CEngineTest : public ::testing::Test {
   protected:
     CEngineTest();
@@ -52,4 +51,17 @@ class CEngineTest : public ::testing::Test {
     CScratchFolder m_temp;
     CAlbumateSettings m_settings;
     CRecordingEngine m_engine{m_settings};
+    CCreatedFiles m_createdPages;
+    std::string m_strReservedMainPage;
+    std::string m_strCopiedBackground;
+    const CStopRequest m_noStop;
+    CPageWriter m_writer{
+        m_settings,
+        {m_createdPages, m_strReservedMainPage, m_strCopiedBackground, m_engine.m_arrFailedFiles},
+        m_noStop,
+        [this](int position, int range, const std::string& text) {
+            m_engine.ReportProgress(position, range, text);
+        }};
+    const CLayoutContext m_layout{m_settings, m_engine.m_arrImages, m_engine.m_mapDescriptions,
+                                  m_engine.m_mapTooltips, m_writer};
 };

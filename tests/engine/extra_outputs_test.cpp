@@ -5,7 +5,7 @@
 // sizes of the files as written, and counted in the memory a picture is estimated to hold.
 #include "engine/conversion_plan.h"
 #include "engine/decode_budget.h"
-#include "engine/style_words.h"
+#include "engine/style_placeholders.h"
 #include "rastella/rastella.h"
 #include "tests/engine/engine_fixture.h"
 
@@ -27,8 +27,8 @@ std::pair<int, int> WebpSizeOf(const std::string& path) {
     return {width, height};
 }
 
-constexpr CStyleWords kWebpOnly{false, false, false, true, true, true};
-constexpr CStyleWords kAllWords{true, true, false, true, true, true};
+constexpr CStylePlaceholders kWebpOnly{false, false, false, true, true, true};
+constexpr CStylePlaceholders kAllPlaceholders{true, true, false, true, true, true};
 
 std::pair<int, int> SizeOf(const std::string& path) {
     std::pair<int, int> size;
@@ -53,13 +53,13 @@ class ExtraOutputs : public CEngineTest {
     const CPictureFacts& Facts(int i) const {
         return m_engine.m_arrImages[static_cast<std::size_t>(i)].m_facts;
     }
-    // A large and a small picture, converted with the given words.
-    void Convert(const CStyleWords& words) {
+    // A large and a small picture, converted with the given placeholders.
+    void Convert(const CStylePlaceholders& placeholders) {
         MakePicture(Source("big.bmp"), 2200, 1100, RGB(200, 40, 40));
         MakePicture(Source("small.bmp"), 150, 120, RGB(40, 200, 40));
         m_engine.ScanSourceFolder();
-        m_engine.m_styleWords = words;
-        AssignOutputNames(m_engine.m_arrImages, m_settings.m_nJpegQuality, words);
+        m_engine.m_stylePlaceholders = placeholders;
+        AssignOutputNames(m_engine.m_arrImages, m_settings.m_nJpegQuality, placeholders);
         m_engine.ConvertImages();
     }
     int Index(const std::string& name) const {
@@ -72,7 +72,7 @@ class ExtraOutputs : public CEngineTest {
 
 } // namespace
 
-TEST_F(ExtraOutputs, StylesWithoutTheWordsGetNoExtraFiles) {
+TEST_F(ExtraOutputs, StylesWithoutThePlaceholdersGetNoExtraFiles) {
     Convert({});
     EXPECT_EQ(FolderNames(m_temp.Path("sources")),
               (std::vector<std::string>{"big.jpg", "small.jpg", "thn_big.jpg", "thn_small.jpg"}));
@@ -109,7 +109,7 @@ TEST_F(ExtraOutputs, AskedForTheyAreWrittenWhereThePictureIsLargeEnough) {
 TEST_F(ExtraOutputs, WebpVersionsAreWrittenBesideOrWithoutTheirJpegCounterparts) {
     struct CCase {
         const char* m_pszName;
-        CStyleWords m_words;
+        CStylePlaceholders m_placeholders;
         std::vector<std::string> m_arrFiles;
     } const cases[] = {
         {"WebP only: the screen and double drawings are made for them alone",
@@ -117,7 +117,7 @@ TEST_F(ExtraOutputs, WebpVersionsAreWrittenBesideOrWithoutTheirJpegCounterparts)
          {"big.jpg", "small.jpg", "thn_big.jpg", "thn_big.webp", "thn_big_2x.webp",
           "thn_big_screen.webp", "thn_small.jpg", "thn_small.webp", "thn_small_screen.webp"}},
         {"both",
-         kAllWords,
+         kAllPlaceholders,
          {"big.jpg", "small.jpg", "thn_big.jpg", "thn_big.webp", "thn_big_2x.jpg",
           "thn_big_2x.webp", "thn_big_screen.jpg", "thn_big_screen.webp", "thn_small.jpg",
           "thn_small.webp", "thn_small_screen.webp"}},
@@ -126,7 +126,7 @@ TEST_F(ExtraOutputs, WebpVersionsAreWrittenBesideOrWithoutTheirJpegCounterparts)
         SCOPED_TRACE(c.m_pszName);
         fs::remove_all(m_temp.Path("sources"));
         fs::create_directories(m_temp.Path("sources"));
-        Convert(c.m_words);
+        Convert(c.m_placeholders);
         EXPECT_EQ(FolderNames(m_temp.Path("sources")), c.m_arrFiles);
         EXPECT_EQ(WebpSizeOf(Pages("thn_big_screen.webp")), std::make_pair(1600, 800));
         EXPECT_EQ(WebpSizeOf(Pages("thn_big_2x.webp")), std::make_pair(200, 100));
@@ -141,7 +141,7 @@ TEST_F(ExtraOutputs, WebpVersionsAreWrittenBesideOrWithoutTheirJpegCounterparts)
         EXPECT_EQ(big.m_strWebpDouble, "thn_big_2x.webp");
         EXPECT_EQ(std::make_pair(big.m_nScreenWidth, big.m_nScreenHeight),
                   std::make_pair(1600, 800));
-        EXPECT_EQ(big.m_strScreenCopy.empty(), !c.m_words.m_bScreenCopy);
+        EXPECT_EQ(big.m_strScreenCopy.empty(), !c.m_placeholders.m_bScreenCopy);
         const CPictureFacts& small = Facts(Index("small.bmp"));
         EXPECT_EQ(small.m_strWebpThumb, "thn_small.webp");
         EXPECT_EQ(small.m_strWebpScreen, "thn_small_screen.webp");
@@ -153,14 +153,14 @@ TEST_F(ExtraOutputs, WebpVersionsAreWrittenBesideOrWithoutTheirJpegCounterparts)
 }
 
 TEST_F(ExtraOutputs, TheWebpVersionsLeaveEveryOtherFileAsItWas) {
-    // The same run without and with the WebP words: only the .webp files differ.
+    // The same run without and with the WebP placeholders: only the .webp files differ.
     std::map<std::string, std::string> before;
     Convert({true, true, false});
     for (const std::string& name : FolderNames(m_temp.Path("sources")))
         before[name] = ReadText(Pages(name));
     fs::remove_all(m_temp.Path("sources"));
     fs::create_directories(m_temp.Path("sources"));
-    Convert(kAllWords);
+    Convert(kAllPlaceholders);
     std::map<std::string, std::string> after;
     for (const std::string& name : FolderNames(m_temp.Path("sources")))
         if (!name.ends_with(".webp"))
@@ -191,8 +191,8 @@ TEST_F(ExtraOutputs, PublishingIntoTheSourceFolderDrawsTheScreenCopyFromThePictu
     m_settings.m_strPagesFolder = m_settings.m_strSourceFolder;
     MakePicture(Source("big.bmp"), 2200, 1100, RGB(200, 40, 40));
     m_engine.ScanSourceFolder();
-    m_engine.m_styleWords = {true, true, false};
-    AssignOutputNames(m_engine.m_arrImages, 75, m_engine.m_styleWords);
+    m_engine.m_stylePlaceholders = {true, true, false};
+    AssignOutputNames(m_engine.m_arrImages, 75, m_engine.m_stylePlaceholders);
     m_engine.ConvertImages();
     EXPECT_EQ(FolderNames(m_temp.Path("src")),
               (std::vector<std::string>{"big.bmp", "thn_big.jpg", "thn_big_2x.jpg",
@@ -214,7 +214,7 @@ TEST_F(ExtraOutputs, AGifPublicationWritesAGifScreenCopy) {
 TEST(ExtraOutputNames, AreUniqueWithinTheRunOnlyWhenAskedFor) {
     struct CCase {
         const char* m_pszName;
-        CStyleWords m_words;
+        CStylePlaceholders m_placeholders;
         std::vector<std::string> m_arrExpected; // per entry: picture, thumbnail, double, screen
     };
     const CCase cases[] = {
@@ -237,8 +237,8 @@ TEST(ExtraOutputNames, AreUniqueWithinTheRunOnlyWhenAskedFor) {
         std::vector<IMAGEENTRY> images{{"/p/a.png", "/p/a.png"},
                                        {"/p/a_screen.png", "/p/a_screen.png"},
                                        {"/p/a_2x.png", "/p/a_2x.png"}};
-        AssignOutputNames(images, 75, c.m_words);
-        if (c.m_words.m_bWebpScreen) {
+        AssignOutputNames(images, 75, c.m_placeholders);
+        if (c.m_placeholders.m_bWebpScreen) {
             EXPECT_EQ(images[0].m_strWebpScreenName, "thn_a_screen.webp");
             EXPECT_EQ(images[1].m_strWebpThumbName, "thn_a_screen[1].webp");
             EXPECT_EQ(images[2].m_strWebpDoubleName, "thn_a_2x[1]_2x.webp");
@@ -294,24 +294,24 @@ TEST(ExtraOutputCost, TheExtraCanvasesCountBesideTheirDraws) {
               1500ull * 1000 * 4 + 1500ull * 1000 * 4 + decoder);
 }
 
-TEST(StyleWordsScan, FindsTheWordsInTemplatesOnly) {
+TEST(StylePlaceholdersScan, FindsThePlaceholdersInTemplatesOnly) {
     CScratchFolder style;
     WriteText(style.Path("index.htm"), "<MAIN-INDEX-PAGE><INDEX>THUMBDOUBLE");
     // Not a template: no layout tag.
     WriteText(style.Path("notes.html"), "SCREENCOPY DATETAKEN");
     // Not a page name.
     WriteText(style.Path("viewer.js"), "<MAIN-INDEX-PAGE> SCREENCOPY");
-    const CStyleWords words = ScanStyleWords(style.Path());
-    EXPECT_TRUE(words.m_bThumbDouble);
-    EXPECT_FALSE(words.m_bScreenCopy);
-    EXPECT_FALSE(words.m_bCameraData);
+    const CStylePlaceholders found = ScanStylePlaceholders(style.Path());
+    EXPECT_TRUE(found.m_bThumbDouble);
+    EXPECT_FALSE(found.m_bScreenCopy);
+    EXPECT_FALSE(found.m_bCameraData);
     WriteText(style.Path("large.htm"), "<MAIN-SMALL-LARGE><LARGE>CAMERAMODEL SCREENCOPY");
-    const CStyleWords more = ScanStyleWords(style.Path());
+    const CStylePlaceholders more = ScanStylePlaceholders(style.Path());
     EXPECT_TRUE(more.m_bScreenCopy);
     EXPECT_TRUE(more.m_bCameraData);
     EXPECT_FALSE(more.m_bWebpScreen || more.m_bWebpThumb || more.m_bWebpDouble);
     WriteText(style.Path("webp.htm"), "<MAIN-SMALL-LARGE><SMALL>WEBPTHUMB WEBPDOUBLE");
-    const CStyleWords webp = ScanStyleWords(style.Path());
+    const CStylePlaceholders webp = ScanStylePlaceholders(style.Path());
     EXPECT_FALSE(webp.m_bWebpScreen);
     EXPECT_TRUE(webp.m_bWebpThumb);
     EXPECT_TRUE(webp.m_bWebpDouble);
@@ -335,7 +335,7 @@ TEST_F(ExtraOutputs, ARunWritesWhatItsStyleAsksForAndPagesShowTheFilesSizes) {
 }
 
 TEST_F(ExtraOutputs, ARunWritesTheWebpVersionsItsStyleNamesAndPagesNameThem) {
-    // A page offers the WebP words in a source of type image/webp, so each must name a WebP
+    // A page offers the WebP placeholders in a source of type image/webp, so each must name a WebP
     // file, also for a picture within a screen and one too small for a double.
     m_settings.m_strStyleFolder = m_temp.Path("style");
     WriteText(m_temp.Path("style/p.htm"), "<MAIN-INDEX-PAGE><PAGE>WEBPSCREEN WEBPWIDTH|SCREENCOPY");
@@ -369,8 +369,8 @@ TEST_F(ExtraOutputs, PublishingIntoTheSourceFolderDrawsTheWebpVersionFromThePict
     m_settings.m_strPagesFolder = m_settings.m_strSourceFolder;
     MakePicture(Source("small.bmp"), 150, 120, RGB(40, 200, 40));
     m_engine.ScanSourceFolder();
-    m_engine.m_styleWords = kWebpOnly;
-    AssignOutputNames(m_engine.m_arrImages, 75, m_engine.m_styleWords);
+    m_engine.m_stylePlaceholders = kWebpOnly;
+    AssignOutputNames(m_engine.m_arrImages, 75, m_engine.m_stylePlaceholders);
     m_engine.ConvertImages();
     EXPECT_EQ(FolderNames(m_temp.Path("src")),
               (std::vector<std::string>{"small.bmp", "thn_small.jpg", "thn_small.webp",

@@ -77,7 +77,7 @@ int CountOf(const std::string& text, const std::string& word) {
 }
 
 // Every placeholder and marker the layouts and the common step search for.
-constexpr char kAllTags[] =
+constexpr char kTagsAndPlaceholders[] =
     "THUMBNAIL TOOLTIP LINKTOPAGE LINKTOIMAGEPAGE LINKTOLARGEPAGE LINKTOSMALLPAGE PICTURE "
     "IMFILESIZE <DESCRIPTION> TITLEOFPAGE <NAME> <COMMENTARY> PREFIXFOLDER BKGNDIMAGE "
     "<BEGINTABLE><ENDTABLE> <IMAGESPERINDEX:1> <MAIN-INDEX-PAGE><INDEX><PAGE> GALVISTAHTMLCONTENT";
@@ -127,44 +127,44 @@ constexpr CTextCase kTextCases[] = {
 };
 
 void Plant(CRecordingEngine& engine, CAlbumateSettings& settings, EText text,
-           const std::string& words) {
+           const std::string& hostile) {
     switch (text) {
     case EText::kTooltipOfNoImage:
-        engine.m_mapTooltips[""] = words;
+        engine.m_mapTooltips[""] = hostile;
         break;
     case EText::kTooltips:
         for (const IMAGEENTRY& entry : engine.m_arrImages)
-            engine.m_mapTooltips[entry.m_strKey] = words;
+            engine.m_mapTooltips[entry.m_strKey] = hostile;
         break;
     case EText::kCaptions:
         for (const IMAGEENTRY& entry : engine.m_arrImages)
-            engine.m_mapDescriptions[entry.m_strKey] = words;
+            engine.m_mapDescriptions[entry.m_strKey] = hostile;
         break;
     case EText::kTitle:
-        settings.m_strTitle = words;
+        settings.m_strTitle = hostile;
         break;
     case EText::kName:
-        settings.m_strName = words;
+        settings.m_strName = hostile;
         break;
     case EText::kCover:
-        settings.m_strCommentary = words;
+        settings.m_strCommentary = hostile;
         break;
     }
 }
 
 } // namespace
 
-TEST_F(HostileTexts, PlaceholderWordsInAnyTextCannotKeepARunGoing) {
-    // The words of every loop, three times over and padded (a loop that feeds on them then
+TEST_F(HostileTexts, PlaceholdersInAnyTextCannotKeepARunGoing) {
+    // The placeholders of every loop, three times over and padded (a loop that feeds on them then
     // soon meets the memory cap), in each text a user writes, over each shipped style: every
     // run ends, and its pages stay small.
-    const std::string words =
-        std::string(kAllTags) + " " + kAllTags + " " + kAllTags + std::string(kPadding, '.');
+    const std::string hostile = std::string(kTagsAndPlaceholders) + " " + kTagsAndPlaceholders +
+                                " " + kTagsAndPlaceholders + std::string(kPadding, '.');
     for (const char* style : {"Classic", "Frames", "Slides"}) {
         for (const CTextCase& c : kTextCases) {
             SCOPED_TRACE(std::string(style) + ", " + c.m_strLabel);
             CStyleRun run(style, kImages);
-            Plant(run.m_engine, run.m_settings, c.m_eText, words);
+            Plant(run.m_engine, run.m_settings, c.m_eText, hostile);
             ASSERT_TRUE(CompletesWithinMemory([&] { run.m_engine.RunPublication(); }));
             // The style's pages are a few kilobytes each and every text is inserted a bounded
             // number of times.
@@ -180,7 +180,7 @@ TEST_F(HostileTexts, PlaceholderWordsInAnyTextCannotKeepARunGoing) {
 
 TEST_F(HostileTexts, IndexCellsPastTheLastImageEndWithATooltipOfPlaceholders) {
     // The captions file's record with an empty key gives the tooltip of the cells after the
-    // last image; the page still ends, each cell filled once and the words left as text.
+    // last image; the page still ends, each cell filled once and the placeholders left as text.
     AddImages(1);
     m_engine.m_mapTooltips[""] = "THUMBNAIL TOOLTIP LINKTOPAGE" + std::string(kPadding, '.');
     ASSERT_TRUE(CompletesWithinMemory([&] {

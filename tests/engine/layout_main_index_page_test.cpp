@@ -99,10 +99,10 @@ TEST_F(MainIndexPage, ImagePages) {
               "indexpage1.htm|img1.jpg|../default.htm|imagepa");
     EXPECT_NE(Page("imagepage25.htm").find("|imagepage24.htm|../default.htm|"), std::string::npos);
 
-    Pages(links); // without the tag every image page leads to the first index page
+    Pages(links); // without the placeholder every image page leads to the first index page
     EXPECT_EQ(Page("imagepage13.htm").substr(0, 15), "indexpage1.htm|");
 
-    Pages("<IMAGESPERINDEX:12> PICTURE"); // the tag is only read for LINKTOINDEXPAGE
+    Pages("<IMAGESPERINDEX:12> PICTURE"); // the placeholder is only read for LINKTOINDEXPAGE
     EXPECT_EQ(Page("imagepage1.htm"), "<IMAGESPERINDEX:12> img1.jpg");
 }
 

@@ -80,7 +80,7 @@ TEST_F(SmallLarge, MainPageOverviewRepeatsItsRowPerImage) {
     for (const CCase& c : cases) {
         m_engine.m_arrImages.clear();
         AddImages(c.m_nImages);
-        // A tooltip that reads like a word of the page stays the tooltip's text.
+        // A tooltip that reads like a placeholder of the page stays the tooltip's text.
         m_engine.m_mapTooltips["/pics/img2.jpg"] = "tip, with TITLEOFPAGE";
         m_settings.m_strTitle = "T";
         Generate(kLayoutMainSmallLarge, 0, c.m_strTemplate);

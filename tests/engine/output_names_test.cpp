@@ -105,14 +105,14 @@ TEST(OutputNames, EveryNameCanBeWrittenAndUploaded) {
         {"a cut never splits a character", {splitUtf8}, {a199 + ".jpg"}},
         {"a name at the limit stays whole", {"/p/" + a200 + ".jpg"}, {a200 + ".jpg"}},
     };
-    CStyleWords words;
-    words.m_bThumbDouble = words.m_bScreenCopy = true;
-    words.m_bWebpScreen = words.m_bWebpThumb = words.m_bWebpDouble = true;
+    CStylePlaceholders placeholders;
+    placeholders.m_bThumbDouble = placeholders.m_bScreenCopy = true;
+    placeholders.m_bWebpScreen = placeholders.m_bWebpThumb = placeholders.m_bWebpDouble = true;
     for (auto& c : cases) {
         std::vector<IMAGEENTRY> entries;
         for (const std::string& key : c.m_arrKeys)
             entries.push_back({key, key});
-        AssignOutputNames(entries, 75, words);
+        AssignOutputNames(entries, 75, placeholders);
         std::vector<std::string> pictures;
         for (const IMAGEENTRY& entry : entries) {
             pictures.push_back(entry.m_strPictureName);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The text naming a picture in its alt attribute: which of tooltip, caption and file name it
-// comes from, and that it stays one attribute value holding no placeholder word.
+// comes from, and that it stays one attribute value holding no placeholder.
 #include "engine/html_escape.h"
 #include "engine/picture_label.h"
 
@@ -35,7 +35,7 @@ TEST(PictureLabel, ComesFromTheTooltipTheCaptionOrTheFileName) {
         {"the file name without its extension", "", "", "harbour.view.tif", "harbour.view"},
         {"a dot file keeps its name", "", "", ".hidden", ".hidden"},
         {"file names are escaped", "", "", "Tom & Jerry's.png", "Tom &amp; Jerry&#39;s"},
-        {"no placeholder word survives", "", "THUMBNAIL of PICTURE", "a.jpg",
+        {"no placeholder survives", "", "THUMBNAIL of PICTURE", "a.jpg",
          "T&#72;&#85;&#77;&#66;&#78;&#65;&#73;&#76; of P&#73;&#67;&#84;&#85;&#82;&#69;"},
     };
     for (const CLabelCase& c : cases)
@@ -43,8 +43,8 @@ TEST(PictureLabel, ComesFromTheTooltipTheCaptionOrTheFileName) {
             << c.m_pszWhat;
 }
 
-TEST(KeepWordsOut, BreaksRunsOfCapitalsButNotReferences) {
-    EXPECT_EQ(KeepWordsOut("EOS 5D"), "E&#79;&#83; 5D");
-    EXPECT_EQ(KeepWordsOut("&AElig;ON &amp; AT&T"), "&AElig;O&#78; &amp; A&#84;&T");
-    EXPECT_EQ(KeepWordsOut("A&B"), "A&B");
+TEST(KeepPlaceholdersOut, BreaksRunsOfCapitalsButNotReferences) {
+    EXPECT_EQ(KeepPlaceholdersOut("EOS 5D"), "E&#79;&#83; 5D");
+    EXPECT_EQ(KeepPlaceholdersOut("&AElig;ON &amp; AT&T"), "&AElig;O&#78; &amp; A&#84;&T");
+    EXPECT_EQ(KeepPlaceholdersOut("A&B"), "A&B");
 }

@@ -1,28 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/albumate_engine.h"
+#include "engine/template_ops.h"
 
 #include <gtest/gtest.h>
 
-using E = CAlbumateEngine;
-
 TEST(TemplateOps, FindTag) {
-    CPageText text("abc TAG def TAG");
-    EXPECT_EQ(E::FindTag(text, "TAG", 0), 4);
-    EXPECT_EQ(E::FindTag(text, "TAG", 5), 12);
-    EXPECT_EQ(E::FindTag(text, "TAG", 13), -1);
-    EXPECT_EQ(E::FindTag(text, "TAG", 100), -1) << "a start beyond the text finds nothing";
-    EXPECT_EQ(E::FindTag(text, "tag", 0), -1) << "tags are matched with their case";
+    CPageBuffer text("abc TAG def TAG");
+    EXPECT_EQ(FindTag(text, "TAG", 0), 4);
+    EXPECT_EQ(FindTag(text, "TAG", 5), 12);
+    EXPECT_EQ(FindTag(text, "TAG", 13), -1);
+    EXPECT_EQ(FindTag(text, "TAG", 100), -1) << "a start beyond the text finds nothing";
+    EXPECT_EQ(FindTag(text, "tag", 0), -1) << "placeholders are matched with their case";
 }
 
 TEST(TemplateOps, ReplaceRangeAndFirst) {
-    CPageText text("one TWO three TWO");
-    E::ReplaceRange(text, 0, 3, "1");
+    CPageBuffer text("one TWO three TWO");
+    ReplaceRange(text, 0, 3, "1");
     EXPECT_EQ(text.Str(), "1 TWO three TWO");
-    E::ReplaceFirst(text, "TWO", "2");
+    ReplaceFirst(text, "TWO", "2");
     EXPECT_EQ(text.Str(), "1 2 three TWO");
-    E::ReplaceFirst(text, "TWO", {});
+    ReplaceFirst(text, "TWO", {});
     EXPECT_EQ(text.Str(), "1 2 three ");
-    E::ReplaceFirst(text, "TWO", "x");
+    ReplaceFirst(text, "TWO", "x");
     EXPECT_EQ(text.Str(), "1 2 three ") << "nothing to replace";
 }
 
@@ -43,8 +41,8 @@ TEST(TemplateOps, ParseImagesPerIndex) {
         {"> <IMAGESPERINDEX:4>>", 4, "> >"},
     };
     for (const auto& c : cases) {
-        CPageText text(c.text);
-        EXPECT_EQ(E::ParseImagesPerIndex(text), c.number) << c.text;
+        CPageBuffer text(c.text);
+        EXPECT_EQ(ParseImagesPerIndex(text), c.number) << c.text;
         EXPECT_EQ(text.Str(), c.left) << c.text;
     }
 }

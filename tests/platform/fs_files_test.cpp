@@ -3,7 +3,10 @@
 #include "platform/files/fs_paths.h"
 
 #include "platform/files/fs_listing.h"
-#include "tests/engine/engine_fixture.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/small_files.h"
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <filesystem>

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/files/fs_listing.h"
 
-#include "tests/engine/engine_fixture.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/small_files.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 

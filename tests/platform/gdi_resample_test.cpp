@@ -3,7 +3,7 @@
 // exact area averages when shrinking, fractional windows, and large jobs split across threads
 // giving the same answer as the plain definition.
 #include "platform/drawing/gdi_resample.h"
-#include "test_support.h"
+#include "tests/platform/test_canvas.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "platform/drawing/gdi_draw.h"
 #include "platform/drawing/gdi_global_memory.h"
 #include "platform/drawing/gdi_sys_colors.h"
-#include "test_support.h"
+#include "tests/platform/test_canvas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "test_support.h"
+#include "tests/platform/test_canvas.h"
 
 #include "platform/drawing/gdi_draw.h"
 

@@ -1,17 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Helpers shared by the Rastella tests: a memory device context over a surface,
+// Drawing helpers of the platform and imaging tests: a memory device context over a surface,
 // pictures made to order and pixel comparisons.
 
 #include "platform/drawing/dib_section.h"
 #include "platform/drawing/gdi_device_context.h"
-#include "tests/support/scratch_folder.h"
-#include "tests/support/test_data.h"
 
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
 
 // A memory device context with its own surface selected, filled with one colour.
 class CTestCanvas {

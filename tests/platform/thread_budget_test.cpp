@@ -4,7 +4,7 @@
 // whether the lent threads are free or all busy.
 #include "platform/drawing/gdi_resample.h"
 #include "platform/drawing/thread_budget.h"
-#include "test_support.h"
+#include "tests/platform/test_canvas.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "platform/drawing/gdi_clipboard.h"
 #include "platform/drawing/gdi_global_memory.h"
 #include "rastella/rastella.h"
-#include "test_support.h"
+#include "tests/platform/test_canvas.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

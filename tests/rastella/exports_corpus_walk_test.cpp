@@ -2,7 +2,7 @@
 // Every file of the shared corpus through InitImageFile: each either opens or gives no image,
 // without harm.
 #include "rastella/rastella.h"
-#include "test_support.h"
+#include "tests/platform/test_canvas.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // DrawImage as the programs use it: the rectangle it draws into, exact copies at the image's own
 // size, clipping at the surface's edges, and clean scaling whatever the stretch mode.
 #include "rastella/rastella.h"
-#include "test_support.h"
+#include "tests/platform/test_canvas.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Real files through InitImageFile: what they report, and which damaged ones are refused.
 #include "rastella/rastella.h"
-#include "test_support.h"
+#include "tests/platform/test_canvas.h"
+#include "tests/support/test_data.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         CFileCase{"jpeg-exif/encodings/pillow/hopper.jpg", 128, 128, 24, 0, 1},
         CFileCase{"jpeg-exif/encodings/pillow/hopper_gray.jpg", 128, 128, 8, 256, 1},
         CFileCase{"jpeg-exif/encodings/pillow/pil_sample_cmyk.jpg", 100, 100, 24, 0, 1},
-        CFileCase{"jpeg-exif/encodings/metadata-extractor-images/Multiple ICC segments.jpg", 140, 140,
-                  24, 0, 1},
+        CFileCase{"jpeg-exif/encodings/metadata-extractor-images/Multiple ICC segments.jpg", 140,
+                  140, 24, 0, 1},
         CFileCase{"jpeg-exif/encodings/image-rs/progressive/cat.jpg", 320, 240, 24, 0, 1},
         CFileCase{"jpeg-exif/orientation/Landscape_6.jpg", 1800, 1200, 24, 0, 1},
         CFileCase{"jpeg-exif/camera/Canon PowerShot A85.jpg", 2272, 1704, 24, 0, 1},

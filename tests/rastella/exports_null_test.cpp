@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every handle export given no image: neutral results and no harm done.
 #include "rastella/rastella.h"
-#include "test_support.h"
+#include "tests/platform/test_canvas.h"
+#include "tests/support/test_data.h"
 
 #include <gtest/gtest.h>
 

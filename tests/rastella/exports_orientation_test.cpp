@@ -2,7 +2,8 @@
 // JPEGs carrying an EXIF orientation come out upright: each of the nine variants of one photo
 // (stored turned and mirrored in every way) looks like the one stored upright.
 #include "rastella/rastella.h"
-#include "test_support.h"
+#include "tests/platform/test_canvas.h"
+#include "tests/support/test_data.h"
 
 #include <gtest/gtest.h>
 

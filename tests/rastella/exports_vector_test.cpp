@@ -2,7 +2,9 @@
 // Vector images (EPS through Ghostscript) as the exports see them: flagged with 8, sized by
 // their bounding box, rendered at the size they are drawn at, stretch mode left alone.
 #include "rastella/rastella.h"
-#include "test_support.h"
+#include "tests/platform/test_canvas.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_data.h"
 
 #include <gtest/gtest.h>
 

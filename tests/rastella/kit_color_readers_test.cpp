@@ -10,7 +10,9 @@
 #include "rastella/kit/kit_image.h"
 #include "reference_png.h"
 #include "test_profiles.h"
-#include "test_support.h"
+#include "tests/platform/test_canvas.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_data.h"
 
 #include <cstdio>
 #include <cstring>

@@ -4,7 +4,9 @@
 // and GIF transparency show white; GIF frames compose as a browser shows them.
 #include "rastella/kit/kit.h"
 #include "rastella/kit/kit_image.h"
-#include "test_support.h"
+#include "tests/platform/test_canvas.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_data.h"
 
 #include <cstdio>
 #include <cstring>

@@ -4,7 +4,8 @@
 #include "rastella/kit/kit.h"
 #include "rastella/kit/kit_image.h"
 #include "rastella/kit/kit_image_object.h"
-#include "test_support.h"
+#include "tests/platform/test_canvas.h"
+#include "tests/support/test_data.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // Packed DIBs of every plain depth, both row orders and colour masks; blocks that promise more
 // than they hold are refused.
 #include "rastella/kit/packed_dib.h"
-#include "test_support.h"
+#include "tests/platform/test_canvas.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -4,7 +4,7 @@
 // reference decodes of the modern-format test files.
 
 #include "rastella/kit/kit.h"
-#include "test_support.h"
+#include "tests/platform/test_canvas.h"
 
 #include <cstdint>
 #include <memory>

@@ -7,6 +7,8 @@
 #include "kit_rendering.h"
 #include "rastella/kit/codec_reader.h"
 #include "rastella/kit/kit.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_data.h"
 
 #include <algorithm>
 #include <cctype>

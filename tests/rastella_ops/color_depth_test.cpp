@@ -3,6 +3,8 @@
 // variable, whatever happens after.
 #include "rastella/rastella.h"
 #include "tests/rastella_ops/ops_test_support.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_data.h"
 
 #include <gtest/gtest.h>
 #include <set>

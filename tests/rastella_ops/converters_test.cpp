@@ -3,6 +3,7 @@
 // in the temporary folder.
 #include "rastella/rastella.h"
 #include "tests/rastella_ops/ops_test_support.h"
+#include "tests/support/scratch_folder.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -7,8 +7,9 @@
 #include "rastella/core/save_image.h"
 #include "rastella/core/transforms.h"
 #include "rastella/rastella.h"
-#include "tests/rastella/test_support.h"
+#include "tests/platform/test_canvas.h"
 #include "tests/rastella_ops/ops_test_support.h"
+#include "tests/support/scratch_folder.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 // neutral result and touches nothing.
 #include "rastella/rastella.h"
 #include "tests/rastella_ops/ops_test_support.h"
+#include "tests/support/scratch_folder.h"
 
 #include <functional>
 #include <gtest/gtest.h>

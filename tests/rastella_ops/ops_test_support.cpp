@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/rastella_ops/ops_test_support.h"
 
-#include "tests/rastella/test_support.h"
+#include "tests/platform/test_canvas.h"
 
 #include <algorithm>
 #include <cstdlib>

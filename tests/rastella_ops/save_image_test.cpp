@@ -3,6 +3,8 @@
 // from the file name, and an independent reader finds them in the file.
 #include "rastella/rastella.h"
 #include "tests/rastella_ops/ops_test_support.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_data.h"
 
 #include <algorithm>
 #include <cstring>

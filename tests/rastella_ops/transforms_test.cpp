@@ -4,6 +4,8 @@
 #include "platform/drawing/dib_section.h"
 #include "rastella/rastella.h"
 #include "tests/rastella_ops/ops_test_support.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_data.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/style_words.h"
+#include "engine/style_placeholders.h"
 
 #include "engine/layout_tags.h"
 #include "engine/style_folders.h"
@@ -19,23 +19,26 @@ bool HoldsLayoutTag(const std::string& text) {
 
 } // namespace
 
-CStyleWords ScanStyleWords(const std::string& styleFolder) {
-    CStyleWords words;
+CStylePlaceholders ScanStylePlaceholders(const std::string& styleFolder) {
+    CStylePlaceholders found;
     if (styleFolder.empty())
-        return words;
+        return found;
     for (const CFolderEntry& entry : ListFolder(styleFolder, "*.htm*")) {
         // The files the run copies are the ones that become templates.
         const std::string source = StyleFileSource(styleFolder, entry.m_strPath);
         std::string text;
         if (source.empty() || !ReadWholeFile(source, text) || !HoldsLayoutTag(text))
             continue;
-        words.m_bThumbDouble |= text.find(g_strThumbDoubleWord) != std::string::npos;
-        words.m_bScreenCopy |= text.find(g_strScreenCopyWord) != std::string::npos;
-        words.m_bCameraData |= text.find(g_strDateTakenWord) != std::string::npos ||
-                               text.find(g_strCameraModelWord) != std::string::npos;
-        words.m_bWebpScreen |= text.find(g_strWebpScreenWord) != std::string::npos;
-        words.m_bWebpThumb |= text.find(g_strWebpThumbWord) != std::string::npos;
-        words.m_bWebpDouble |= text.find(g_strWebpDoubleWord) != std::string::npos;
+        const auto holds = [&](std::string_view placeholder) {
+            return text.find(placeholder) != std::string::npos;
+        };
+        found.m_bThumbDouble |= holds(g_strThumbDoublePlaceholder);
+        found.m_bScreenCopy |= holds(g_strScreenCopyPlaceholder);
+        found.m_bCameraData |=
+            holds(g_strDateTakenPlaceholder) || holds(g_strCameraModelPlaceholder);
+        found.m_bWebpScreen |= holds(g_strWebpScreenPlaceholder);
+        found.m_bWebpThumb |= holds(g_strWebpThumbPlaceholder);
+        found.m_bWebpDouble |= holds(g_strWebpDoublePlaceholder);
     }
-    return words;
+    return found;
 }

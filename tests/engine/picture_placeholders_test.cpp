@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The picture words on the pages of the three layouts: every picture step and thumbnail step
-// fills them with the facts of its own picture, a picture the conversion did not read shows
-// no sizes, and the words never collide with the placeholders styles already use.
+// The picture placeholders on the pages of the three layouts: every picture step and thumbnail
+// step fills them with the facts of its own picture, a picture the conversion did not read
+// shows no sizes, and they never collide with the placeholders styles already used.
 #include "engine/camera_data.h"
 #include "engine/layout_tags.h"
 #include "tests/engine/engine_fixture.h"
@@ -10,12 +10,13 @@
 
 namespace {
 
-const char kWords[] = "PHOTOWIDTH PHOTOHEIGHT THUMBWIDTH THUMBHEIGHT THUMBDOUBLE SCREENCOPY "
-                      "SCREENWIDTH SCREENHEIGHT DATETAKEN CAMERAMODEL ALTTEXT WEBPSCREEN "
-                      "WEBPWIDTH WEBPTHUMB WEBPDOUBLE";
+const char kPicturePlaceholders[] =
+    "PHOTOWIDTH PHOTOHEIGHT THUMBWIDTH THUMBHEIGHT THUMBDOUBLE SCREENCOPY "
+    "SCREENWIDTH SCREENHEIGHT DATETAKEN CAMERAMODEL ALTTEXT WEBPSCREEN "
+    "WEBPWIDTH WEBPTHUMB WEBPDOUBLE";
 
-// What kWords becomes for each of the three pictures PictureWords gives. A WebP word whose
-// file was not written names what its JPEG word names.
+// What kPicturePlaceholders becomes for each of the three pictures PicturePlaceholders gives.
+// A WebP placeholder whose file was not written names what its JPEG placeholder names.
 const char kImg1[] = "3000 2000 100 67 thn_img1_2x.jpg thn_img1_screen.jpg 1600 1066 "
                      "2024-07-14 18:05 Canon E&#79;&#83; 5D Harbour at dusk "
                      "thn_img1_screen.webp 1600 thn_img1.webp thn_img1_2x.webp";
@@ -25,12 +26,12 @@ const char kImg3[] = "    thn_img3.jpg img3.jpg     img3 img3.jpg  thn_img3.jpg 
 // Without a picture the sizes are those of the one-pixel empty picture.
 const char kNoImage[] = "1 1 1 1 empty.gif empty.gif 1 1    empty.gif 1 empty.gif empty.gif";
 
-class PictureWords : public CEngineTest {
+class PicturePlaceholders : public CEngineTest {
   protected:
     // img1: converted with both extra outputs and camera data, named by its tooltip; img2:
     // converted, too small for either extra output, no camera data, named by its caption;
     // img3: never converted, named by its file.
-    PictureWords() {
+    PicturePlaceholders() {
         AddImages(3);
         m_engine.m_mapTooltips["/pics/img1.jpg"] = "Harbour at dusk";
         m_engine.m_mapDescriptions["/pics/img1.jpg"] = "Not the label";
@@ -59,7 +60,7 @@ class PictureWords : public CEngineTest {
     }
 };
 
-struct CWordsCase {
+struct CPlaceholdersCase {
     const char* m_pszStep;
     int m_nLayout;
     int m_nSection;
@@ -69,17 +70,17 @@ struct CWordsCase {
 };
 
 std::string Cell(const char* link) {
-    return std::string(link) + " THUMBNAIL " + kWords + ";";
+    return std::string(link) + " THUMBNAIL " + kPicturePlaceholders + ";";
 }
 
 } // namespace
 
-TEST_F(PictureWords, EveryStepFillsTheWordsOfItsOwnPicture) {
-    const std::string words = kWords;
-    const CWordsCase cases[] = {
-        {"image page", kLayoutMainIndexPage, 2, "PICTURE " + words, "imagepage2.htm",
+TEST_F(PicturePlaceholders, EveryStepFillsThePlaceholdersOfItsOwnPicture) {
+    const std::string placeholders = kPicturePlaceholders;
+    const CPlaceholdersCase cases[] = {
+        {"image page", kLayoutMainIndexPage, 2, "PICTURE " + placeholders, "imagepage2.htm",
          std::string("img2.jpg ") + kImg2},
-        {"image page of an unconverted picture", kLayoutMainIndexPage, 2, "PICTURE " + words,
+        {"image page of an unconverted picture", kLayoutMainIndexPage, 2, "PICTURE " + placeholders,
          "imagepage3.htm", std::string("img3.jpg ") + kImg3},
         {"index cells, one picture each", kLayoutMainIndexPage, 1,
          Cell("LINKTOPAGE") + Cell("LINKTOPAGE"), "indexpage1.htm",
@@ -93,33 +94,34 @@ TEST_F(PictureWords, EveryStepFillsTheWordsOfItsOwnPicture) {
          "<BEGINTABLE>" + Cell("LINKTOIMAGEPAGE") + "<ENDTABLE>", "listpage.htm",
          std::string("imagepage1.htm thn_img1.jpg ") + kImg1 + ";imagepage2.htm thn_img2.jpg " +
              kImg2 + ";imagepage3.htm thn_img3.jpg " + kImg3 + ";"},
-        {"frame image page", kLayoutFrameSet, 3, "PICTURE " + words, "imagepage1.htm",
+        {"frame image page", kLayoutFrameSet, 3, "PICTURE " + placeholders, "imagepage1.htm",
          std::string("img1.jpg ") + kImg1},
-        {"small page", kLayoutMainSmallLarge, 1, "THUMBNAIL " + words, "smallpage2.htm",
+        {"small page", kLayoutMainSmallLarge, 1, "THUMBNAIL " + placeholders, "smallpage2.htm",
          std::string("thn_img2.jpg ") + kImg2},
-        {"large page", kLayoutMainSmallLarge, 2, "PICTURE " + words, "largepage1.htm",
+        {"large page", kLayoutMainSmallLarge, 2, "PICTURE " + placeholders, "largepage1.htm",
          std::string("img1.jpg ") + kImg1},
-        // Without PICTURE or THUMBNAIL the step still fills the words.
-        {"large page without a picture", kLayoutMainSmallLarge, 2, words, "largepage3.htm", kImg3},
+        // Without PICTURE or THUMBNAIL the step still fills the picture placeholders.
+        {"large page without a picture", kLayoutMainSmallLarge, 2, placeholders, "largepage3.htm",
+         kImg3},
     };
-    for (const CWordsCase& c : cases) {
+    for (const CPlaceholdersCase& c : cases) {
         Generate(c.m_nLayout, c.m_nSection, c.m_strTemplate);
         EXPECT_EQ(Page(c.m_strPage), c.m_strExpected) << c.m_pszStep;
     }
 }
 
-TEST_F(PictureWords, AnEmptyListShowsTheEmptyPictureAtItsSize) {
+TEST_F(PicturePlaceholders, AnEmptyListShowsTheEmptyPictureAtItsSize) {
     m_engine.m_arrImages.clear();
-    Generate(kLayoutMainSmallLarge, 2, std::string("PICTURE ") + kWords);
+    Generate(kLayoutMainSmallLarge, 2, std::string("PICTURE ") + kPicturePlaceholders);
     EXPECT_EQ(Page("largepage1.htm"), std::string("empty.gif ") + kNoImage);
 }
 
-TEST_F(PictureWords, EachStepFillsTheFirstOfEachWordOnly) {
+TEST_F(PicturePlaceholders, EachStepFillsTheFirstOfEachPlaceholderOnly) {
     Generate(kLayoutMainSmallLarge, 1, "THUMBWIDTH THUMBWIDTH");
     EXPECT_EQ(Page("smallpage1.htm"), "100 THUMBWIDTH");
 }
 
-TEST_F(PictureWords, CameraTextsCannotCarryPlaceholdersIntoLaterSteps) {
+TEST_F(PicturePlaceholders, CameraTextsCannotCarryPlaceholdersIntoLaterSteps) {
     // A camera named after placeholders of the same page keeps its text, and the template's
     // own placeholders are filled as usual.
     m_engine.m_arrImages[0].m_facts.m_strCamera = "LINKTOMAINPAGE <b>\"PICTURE\"</b> & TITLEOFPAGE";
@@ -131,8 +133,8 @@ TEST_F(PictureWords, CameraTextsCannotCarryPlaceholdersIntoLaterSteps) {
               "T&#73;&#84;&#76;&#69;&#79;&#70;&#80;&#65;&#71;&#69;|img1.jpg|../default.htm|T");
 }
 
-// Every placeholder word the engine fills, and the markers it looks for.
-TEST(PictureWordNames, NeitherHoldNorAreHeldByAnEarlierWord) {
+// Every tag and placeholder the engine knows, and the markers it looks for.
+TEST(PicturePlaceholderNames, NeitherHoldNorAreHeldByAnEarlierOne) {
     const char kEarlier[] =
         "PICTURE THUMBNAIL TOOLTIP <DESCRIPTION> IMFILESIZE <NAME> TITLEOFPAGE <IMAGE> <IMAGES> "
         "<PAGE> <PAGES> <MAIN> <INDEX> <INDEXES> <LIST> <SMALL> <LARGE> <FRM> <TOP> "
@@ -145,26 +147,27 @@ TEST(PictureWordNames, NeitherHoldNorAreHeldByAnEarlierWord) {
         "<COMMENTARY> <BEGINTABLE> <ENDTABLE> <IMAGESPERINDEX:";
     std::vector<std::string> earlier;
     std::istringstream in(kEarlier);
-    for (std::string word; in >> word;)
-        earlier.push_back(word);
-    std::vector<std::string> words;
-    std::istringstream newWords(kWords);
-    for (std::string word; newWords >> word;)
-        words.push_back(word);
-    for (const std::string& word : words) {
+    for (std::string name; in >> name;)
+        earlier.push_back(name);
+    std::vector<std::string> placeholders;
+    std::istringstream newOnes(kPicturePlaceholders);
+    for (std::string placeholder; newOnes >> placeholder;)
+        placeholders.push_back(placeholder);
+    for (const std::string& placeholder : placeholders) {
         for (const std::string& old : earlier) {
-            EXPECT_EQ(word.find(old), std::string::npos) << word << " holds " << old;
-            EXPECT_EQ(old.find(word), std::string::npos) << old << " holds " << word;
+            EXPECT_EQ(placeholder.find(old), std::string::npos) << placeholder << " holds " << old;
+            EXPECT_EQ(old.find(placeholder), std::string::npos) << old << " holds " << placeholder;
         }
-        for (const std::string& other : words) {
-            if (other != word) {
-                EXPECT_EQ(other.find(word), std::string::npos) << other << " holds " << word;
+        for (const std::string& other : placeholders) {
+            if (other != placeholder) {
+                EXPECT_EQ(other.find(placeholder), std::string::npos)
+                    << other << " holds " << placeholder;
             }
         }
     }
 }
 
-TEST_F(PictureWords, AWebpFileStandsAloneWhereItsJpegCounterpartWasNotWritten) {
+TEST_F(PicturePlaceholders, AWebpFileStandsAloneWhereItsJpegCounterpartWasNotWritten) {
     struct CCase {
         const char* m_pszName;
         std::string m_strScreenCopy; // JPEG screen copy written

@@ -1,22 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/common_placeholders.h"
 #include "engine/program_info.h"
 
 #include "tests/engine/engine_fixture.h"
 
 namespace {
 
-class CommonTags : public CEngineTest {
+class CommonPlaceholders : public CEngineTest {
   protected:
-    std::string Fill(const std::string& text, BOOL inDestFolder = FALSE) {
-        CPageText page(text);
-        m_engine.ReplaceCommonTags(page, inDestFolder);
+    std::string Fill(const std::string& text, bool inDestFolder = false) {
+        CPageBuffer page(text);
+        ReplaceCommonTags(m_layout, page, inDestFolder);
         return page.Str();
     }
 };
 
 } // namespace
 
-TEST_F(CommonTags, TextsColoursAndFirstOccurrences) {
+TEST_F(CommonPlaceholders, TextsColoursAndFirstOccurrences) {
     m_settings.m_strTitle = "T";
     m_settings.m_strName = "N";
     m_settings.m_strCommentary = "C";
@@ -29,7 +30,7 @@ TEST_F(CommonTags, TextsColoursAndFirstOccurrences) {
     EXPECT_EQ(ProgramVersionText(), "3.700");
 }
 
-TEST_F(CommonTags, PrefixFolderEverywhereAndInsertedTextsSearchedLater) {
+TEST_F(CommonPlaceholders, PrefixFolderEverywhereAndInsertedTextsSearchedLater) {
     m_settings.m_strFolderPrefix = "PREFIXFOLDER[1]"; // an inserted prefix is not searched again
     EXPECT_EQ(Fill("PREFIXFOLDER/a PREFIXFOLDER/b"), "PREFIXFOLDER[1]/a PREFIXFOLDER[1]/b");
 
@@ -40,17 +41,17 @@ TEST_F(CommonTags, PrefixFolderEverywhereAndInsertedTextsSearchedLater) {
               "about Holidays <title>TITLEOFPAGE</title>");
 }
 
-TEST_F(CommonTags, BackgroundImage) {
+TEST_F(CommonPlaceholders, BackgroundImage) {
     WriteText(m_temp.Path("art/back ground.gif"), "GIF");
     m_settings.m_strBkgndImage = m_temp.Path("art/back ground.gif");
     m_settings.m_bUseBkgndImage = TRUE;
-    EXPECT_EQ(Fill("<body BKGNDIMAGE>", TRUE), "<body background=\"sources/back%20ground.gif\">");
-    EXPECT_EQ(Fill("<body BKGNDIMAGE>", FALSE), "<body background=\"back%20ground.gif\">");
+    EXPECT_EQ(Fill("<body BKGNDIMAGE>", true), "<body background=\"sources/back%20ground.gif\">");
+    EXPECT_EQ(Fill("<body BKGNDIMAGE>", false), "<body background=\"back%20ground.gif\">");
     EXPECT_EQ(Page("back ground.gif"), "GIF");
 
     // Copied again for a later page when something replaced the copy meanwhile.
-    CPageText page("over");
-    m_engine.WritePage(m_temp.Path("sources/back ground.gif"), page);
+    CPageBuffer page("over");
+    m_writer.WritePage(m_temp.Path("sources/back ground.gif"), page);
     Fill("BKGNDIMAGE");
     EXPECT_EQ(Page("back ground.gif"), "GIF");
 
@@ -63,7 +64,7 @@ TEST_F(CommonTags, BackgroundImage) {
     EXPECT_EQ(Fill("<body BKGNDIMAGE>"), "<body >") << "a folder is no background image";
 }
 
-TEST_F(CommonTags, BackgroundIsCopiedOnlyForPagesThatNameIt) {
+TEST_F(CommonPlaceholders, BackgroundIsCopiedOnlyForPagesThatNameIt) {
     WriteText(m_temp.Path("art/bg.jpg"), "JPG");
     m_settings.m_strBkgndImage = m_temp.Path("art/bg.jpg");
     m_settings.m_bUseBkgndImage = TRUE;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/page_text.h"
+#include "engine/page_buffer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,31 +12,31 @@ std::size_t InitialGap(std::size_t size) {
     return size / 16 + 4096;
 }
 
-std::size_t FindIn(std::string_view haystack, std::string_view tag) {
-    return haystack.find(tag);
+std::size_t FindIn(std::string_view haystack, std::string_view placeholder) {
+    return haystack.find(placeholder);
 }
 
 } // namespace
 
-CPageText::CPageText(std::string_view text)
+CPageBuffer::CPageBuffer(std::string_view text)
     : m_strBuffer(text.size() + InitialGap(text.size()), '\0'), m_nGapStart(text.size()),
       m_nGapLength(InitialGap(text.size())) {
     if (!text.empty())
         std::memcpy(m_strBuffer.data(), text.data(), text.size());
 }
 
-std::string_view CPageText::Tail() const {
+std::string_view CPageBuffer::Tail() const {
     std::size_t tail = m_nGapStart + m_nGapLength;
     return {m_strBuffer.data() + tail, m_strBuffer.size() - tail};
 }
 
-std::string CPageText::Str() const {
+std::string CPageBuffer::Str() const {
     std::string text(Head());
     text += Tail();
     return text;
 }
 
-std::string CPageText::Substr(std::size_t start, std::size_t end) const {
+std::string CPageBuffer::Substr(std::size_t start, std::size_t end) const {
     end = std::min(end, Length());
     start = std::min(start, end);
     std::string text;
@@ -50,8 +50,9 @@ std::string CPageText::Substr(std::size_t start, std::size_t end) const {
     return text;
 }
 
-std::size_t CPageText::FindWithin(std::string_view tag, std::size_t from, std::size_t limit) const {
-    const std::size_t m = tag.size();
+std::size_t CPageBuffer::FindWithin(std::string_view placeholder, std::size_t from,
+                                    std::size_t limit) const {
+    const std::size_t m = placeholder.size();
     limit = std::min(limit, Length());
     if (m == 0 || from > limit || limit - from < m)
         return npos;
@@ -60,7 +61,7 @@ std::size_t CPageText::FindWithin(std::string_view tag, std::size_t from, std::s
     if (from < gap) {
         std::size_t end = std::min(gap, limit);
         if (end - from >= m) {
-            std::size_t hit = FindIn({m_strBuffer.data() + from, end - from}, tag);
+            std::size_t hit = FindIn({m_strBuffer.data() + from, end - from}, placeholder);
             if (hit != npos)
                 return from + hit;
         }
@@ -72,7 +73,7 @@ std::size_t CPageText::FindWithin(std::string_view tag, std::size_t from, std::s
         if (hi - lo >= m) {
             std::string joined(m_strBuffer.data() + lo, gap - lo);
             joined.append(m_strBuffer.data() + gap + m_nGapLength, hi - gap);
-            std::size_t hit = FindIn(joined, tag);
+            std::size_t hit = FindIn(joined, placeholder);
             if (hit != npos)
                 return lo + hit;
         }
@@ -80,40 +81,40 @@ std::size_t CPageText::FindWithin(std::string_view tag, std::size_t from, std::s
     // ...then those wholly after it.
     std::size_t lo = std::max(from, gap);
     if (limit > lo && limit - lo >= m) {
-        std::size_t hit = FindIn({m_strBuffer.data() + lo + m_nGapLength, limit - lo}, tag);
+        std::size_t hit = FindIn({m_strBuffer.data() + lo + m_nGapLength, limit - lo}, placeholder);
         if (hit != npos)
             return lo + hit;
     }
     return npos;
 }
 
-CPageText::CTagState& CPageText::StateOf(std::string_view tag) const {
-    for (CTagState& state : m_arrTags)
-        if (state.m_strTag == tag)
+CPageBuffer::CPlaceholderState& CPageBuffer::StateOf(std::string_view placeholder) const {
+    for (CPlaceholderState& state : m_arrPlaceholders)
+        if (state.m_strPlaceholder == placeholder)
             return state;
-    m_arrTags.push_back({std::string(tag), false, 0});
-    return m_arrTags.back();
+    m_arrPlaceholders.push_back({std::string(placeholder), false, 0});
+    return m_arrPlaceholders.back();
 }
 
-std::size_t CPageText::Find(std::string_view tag, std::size_t start) const {
-    if (tag.empty())
+std::size_t CPageBuffer::Find(std::string_view placeholder, std::size_t start) const {
+    if (placeholder.empty())
         return start <= Length() ? start : npos;
-    CTagState& state = StateOf(tag);
+    CPlaceholderState& state = StateOf(placeholder);
     if (!state.m_bKnown) {
-        state.m_nPos = FindWithin(tag, state.m_nPos, Length());
+        state.m_nPos = FindWithin(placeholder, state.m_nPos, Length());
         state.m_bKnown = true;
     }
     if (state.m_nPos == npos || state.m_nPos >= start)
         return state.m_nPos;
-    return FindWithin(tag, start, Length());
+    return FindWithin(placeholder, start, Length());
 }
 
-void CPageText::Prime(std::initializer_list<std::string_view> tags) const {
-    for (std::string_view tag : tags)
-        Find(tag);
+void CPageBuffer::Prime(std::initializer_list<std::string_view> placeholders) const {
+    for (std::string_view placeholder : placeholders)
+        Find(placeholder);
 }
 
-void CPageText::Replace(std::size_t start, std::size_t end, std::string_view text) {
+void CPageBuffer::Replace(std::size_t start, std::size_t end, std::string_view text) {
     end = std::min(end, Length());
     start = std::min(start, end);
     MoveGap(start);
@@ -127,9 +128,9 @@ void CPageText::Replace(std::size_t start, std::size_t end, std::string_view tex
     UpdateStates(start, end, text.size());
 }
 
-void CPageText::UpdateStates(std::size_t start, std::size_t end, std::size_t inserted) {
-    for (CTagState& state : m_arrTags) {
-        const std::size_t m = state.m_strTag.size();
+void CPageBuffer::UpdateStates(std::size_t start, std::size_t end, std::size_t inserted) {
+    for (CPlaceholderState& state : m_arrPlaceholders) {
+        const std::size_t m = state.m_strPlaceholder.size();
         // Characters before `touched` kept their places and cannot begin a new occurrence.
         const std::size_t touched = start >= m - 1 ? start - (m - 1) : 0;
         if (!state.m_bKnown) {
@@ -140,7 +141,7 @@ void CPageText::UpdateStates(std::size_t start, std::size_t end, std::size_t ins
             continue; // the first occurrence lies wholly before the edit
         if (state.m_nPos == npos || state.m_nPos >= end) {
             // Only the edited stretch can hold an earlier occurrence; the known one moved.
-            std::size_t hit = FindWithin(state.m_strTag, touched, start + inserted + m - 1);
+            std::size_t hit = FindWithin(state.m_strPlaceholder, touched, start + inserted + m - 1);
             if (hit != npos)
                 state.m_nPos = hit;
             else if (state.m_nPos != npos)
@@ -153,7 +154,7 @@ void CPageText::UpdateStates(std::size_t start, std::size_t end, std::size_t ins
     }
 }
 
-void CPageText::MoveGap(std::size_t pos) {
+void CPageBuffer::MoveGap(std::size_t pos) {
     char* data = m_strBuffer.data();
     if (pos < m_nGapStart)
         std::memmove(data + pos + m_nGapLength, data + pos, m_nGapStart - pos);
@@ -162,7 +163,7 @@ void CPageText::MoveGap(std::size_t pos) {
     m_nGapStart = pos;
 }
 
-void CPageText::Grow(std::size_t needed) {
+void CPageBuffer::Grow(std::size_t needed) {
     std::size_t tailLength = m_strBuffer.size() - m_nGapStart - m_nGapLength;
     std::size_t length = m_nGapStart + tailLength;
     std::size_t capacity = std::max(m_strBuffer.size() * 2, length + needed + InitialGap(length));
