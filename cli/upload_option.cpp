@@ -7,6 +7,7 @@
 #include "ftp/ftp_address.h"
 #include "ftp/ftp_session.h"
 #include "ftp/transfer.h"
+#include "ftp/trusted_certificates.h"
 
 #include <cstdlib>
 
@@ -127,8 +128,7 @@ int RunUpload(const CUploadTarget& target, const std::string& folder, std::ostre
         request.m_strPassword = password;
     else if (const char* home = std::getenv("HOME"))
         settings.m_strNetrcFile = std::string(home) + "/.netrc";
-    if (const char* ca = std::getenv("GALVISTA_FTP_CA_FILE"))
-        settings.m_strCaFile = ca;
+    settings.m_strCaFile = TrustedCaFileFromEnvironment();
     CStderrEvents events(err);
     const CTransferOutcome outcome =
         Transfer(request, settings, events, [&stop] { return stop.Requested(); });
@@ -154,9 +154,10 @@ const char* UploadUsage() {
                              (with its pages folders, without _comments.txt) into
                              SUBFOLDER below the login folder, creating it when
                              missing. The password comes from GALVISTA_FTP_PASSWORD,
-                             else from ~/.netrc; TLS is used when the server offers it
-                             (GALVISTA_FTP_CA_FILE: certificates to trust instead of the
-                             system's). Exit status 3: the connection or the login
-                             failed; 1: a file could not be uploaded.
+                             else from ~/.netrc; TLS is used when the server offers it.
+                             Certificates trusted: the system's store and the file
+                             named by GALVISTA_FTP_CA_FILE, else by SSL_CERT_FILE.
+                             Exit status 3: the connection or the login failed; 1: a
+                             file could not be uploaded.
 )";
 }

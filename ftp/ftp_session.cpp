@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string_view>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace {
@@ -35,10 +36,6 @@ size_t ReadUpload(char* buffer, size_t size, size_t count, void* user) {
         if (errno != EINTR)
             return CURL_READFUNC_ABORT;
     }
-}
-
-int CheckCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return (*static_cast<const std::function<bool()>*>(user))() ? 1 : 0;
 }
 
 // The server's replies on the control connection arrive here: every new connection starts
@@ -135,8 +132,8 @@ CFtpSession::CFtpSession(CFtpAddress address, std::string login,
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, ReadUpload);
     curl_easy_setopt(curl, CURLOPT_READDATA, &m_fdUpload);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckCancel);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &m_fnCancelled);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(curl, CURLOPT_MAXCONNECTS, 1L);
 }
 
@@ -220,6 +217,18 @@ EFtpOutcome CFtpSession::EnterFolder(const std::string& folder, bool create) {
     if (outcome == EFtpOutcome::kOk)
         m_strFolder = path;
     return outcome;
+}
+
+static_assert(std::is_same_v<curl_off_t, std::int64_t>, "libcurl's progress callback type");
+
+int CFtpSession::OnProgress(void* user, std::int64_t, std::int64_t, std::int64_t, std::int64_t) {
+    auto* session = static_cast<CFtpSession*>(user);
+    // libcurl tells the TLS session of the connection only while a request runs on it.
+    curl_tlssessioninfo* tls = nullptr;
+    if (curl_easy_getinfo(Handle(session->m_pCurl), CURLINFO_TLS_SSL_PTR, &tls) == CURLE_OK &&
+        tls && tls->backend != CURLSSLBACKEND_NONE && tls->internals)
+        session->m_bEncrypted = true;
+    return session->m_fnCancelled() ? 1 : 0;
 }
 
 bool CFtpSession::ActiveModeFailed() const {

@@ -6,6 +6,7 @@
 
 #include "ftp/ftp_address.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -63,12 +64,17 @@ class CFtpSession {
     // Why the last request failed.
     const std::string& Error() const { return m_strError; }
     bool Passive() const { return m_bPassive; }
+    // True once libcurl has run a request of this session over TLS.
+    bool Encrypted() const { return m_bEncrypted; }
 
   private:
     EFtpOutcome Perform(const std::string& url);
     EFtpOutcome SendFile(const std::string& localPath, const std::string& url,
                          const std::string& fileName);
     bool ActiveModeFailed() const;
+    // libcurl's progress callback: notes whether the connection runs TLS, then asks
+    // whether to cancel.
+    static int OnProgress(void* user, std::int64_t, std::int64_t, std::int64_t, std::int64_t);
 
     void* m_pCurl;
     CFtpAddress m_address;
@@ -80,6 +86,7 @@ class CFtpSession {
     bool m_bConnected = false;
     CControlReplies m_replies;
     bool m_bPassive = false;
+    bool m_bEncrypted = false;
     int m_fdUpload = -1;
     int m_nLastCode = 0; // the last request's CURLcode
     std::string m_strError;

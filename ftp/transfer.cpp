@@ -65,6 +65,7 @@ CTransferOutcome Transfer(CTransferRequest& request, const CFtpSessionSettings& 
     session = std::make_unique<CFtpSession>(*address, request.m_strLogin, settings, cancelled);
     if (session->Connect(password) != EFtpOutcome::kOk)
         return run.Terminate(session, session->Error());
+    events.SetEncrypted(session->Encrypted());
     events.SetStatus(g_strConnected);
 
     if (!request.m_strSubfolder.empty()) {

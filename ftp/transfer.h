@@ -38,6 +38,8 @@ class ITransferEvents {
     // range: the number of files; position: those handled so far, and at the end of a run
     // through all of them, those that arrived.
     virtual void SetProgress(int position, int range) = 0;
+    // Once logged in: whether the connection runs TLS (else the password went in clear).
+    virtual void SetEncrypted(bool /*encrypted*/) {}
     // The subfolder does not exist: true creates it.
     virtual bool AskCreateSubfolder() = 0;
     // The connection is closed; the status line shows "Disconnect" already.

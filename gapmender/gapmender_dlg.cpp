@@ -64,8 +64,9 @@ CGapmenderDlg::CGapmenderDlg(QWidget* parent)
     m_editResult->setObjectName(QStringLiteral("result"));
     m_editResult->setReadOnly(true);
     m_editResult->setFocusPolicy(Qt::NoFocus);
-    m_editResult->setFixedHeight(m_editResult->fontMetrics().lineSpacing() * 4 +
-                                 2 * m_editResult->frameWidth() + 10);
+    // Room for the four result lines at least; it grows with the window.
+    m_editResult->setMinimumHeight(m_editResult->fontMetrics().lineSpacing() * 4 +
+                                   2 * m_editResult->frameWidth() + 10);
 
     auto* layout = new QGridLayout(this);
     layout->setColumnStretch(0, 1);
@@ -90,7 +91,17 @@ CGapmenderDlg::CGapmenderDlg(QWidget* parent)
     layout->addWidget(m_btnStart, 5, 1);
     layout->addWidget(m_btnExit, 5, 2);
     layout->addWidget(m_editResult, 6, 0, 1, 3);
+    layout->setRowStretch(6, 1);
     setMinimumWidth(fontMetrics().averageCharWidth() * 72);
+    m_editPath->setAccessibleName(tr("Folder with images"));
+    m_editExtensions->setAccessibleName(tr("File extensions"));
+    m_editResult->setAccessibleName(tr("Result"));
+    // Tab reads the dialog as it is laid out, row by row.
+    setTabOrder(m_editPath, m_btnBrowse);
+    setTabOrder(m_btnBrowse, m_editExtensions);
+    setTabOrder(m_editExtensions, m_btnStart);
+    setTabOrder(m_btnStart, m_btnExit);
+    setTabOrder(m_btnExit, m_editResult);
 
     for (QPushButton* button : {m_btnStart, m_btnBrowse, m_btnExit})
         button->setAutoDefault(true); // Enter on a focused button presses it
@@ -202,7 +213,13 @@ void CGapmenderDlg::CleanFolder() {
 }
 
 void CGapmenderDlg::ShowStatus(const QString& path, const CCleanStatus& status) {
-    m_editResult->setPlainText(ResultText(path, QFile::decodeName(status.m_strFileName.c_str()),
-                                          status.m_nReplacements, status.m_nFiles)
-                                   .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QString text = ResultText(path, QFile::decodeName(status.m_strFileName.c_str()),
+                              status.m_nReplacements, status.m_nFiles)
+                       .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (!status.m_arrLeftAlone.empty()) {
+        text += QStringLiteral("\n\nLeft as they are, the name without blanks being taken:");
+        for (const std::string& name : status.m_arrLeftAlone)
+            text += QStringLiteral("\n    ") + QFile::decodeName(name.c_str());
+    }
+    m_editResult->setPlainText(text);
 }

@@ -28,8 +28,14 @@ std::string RemoveBlanks(std::string path, CCleanStatus& status, const CCleanObs
          blank = path.find(' ', blank + 1)) {
         std::string renamed = path;
         renamed[blank] = '_';
-        if (!RenameNoReplace(path, renamed))
+        if (!RenameNoReplace(path, renamed)) {
+            // Listed once, though several items of the list may match the file.
+            const std::string name = path.substr(nameStart);
+            std::vector<std::string>& leftAlone = status.m_arrLeftAlone;
+            if (PathExists(renamed) && (leftAlone.empty() || leftAlone.back() != name))
+                leftAlone.push_back(name);
             break;
+        }
         ++status.m_nReplacements;
         status.m_strFileName = path.substr(nameStart); // the name before this rename
         observer(status);

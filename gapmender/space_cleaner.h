@@ -19,6 +19,8 @@ struct CCleanStatus {
     std::string m_strFileName; // the file being worked on, or the closing words
     int m_nReplacements = 0;   // blanks replaced so far
     int m_nFiles = 0;          // files met so far
+    // Names of files left with blanks because the name without them was taken already.
+    std::vector<std::string> m_arrLeftAlone;
 };
 
 // Called after each step; returning false stops the run before the next file.

@@ -2,6 +2,7 @@
 #include "skyferry/skyferry_dlg.h"
 
 #include "ftp/transfer.h"
+#include "ftp/trusted_certificates.h"
 #include "galvista_version.h"
 #include "gui/desktop/artwork.h"
 #include "gui/desktop/common_dialogs.h"
@@ -60,6 +61,9 @@ class CDialogTransferEvents : public ITransferEvents {
             dlg->ShowProgress(position, range);
         });
     }
+    void SetEncrypted(bool encrypted) override {
+        m_dlg.m_worker.Post([dlg = &m_dlg, encrypted] { dlg->ShowEncrypted(encrypted); });
+    }
     bool AskCreateSubfolder() override {
         bool yes = false;
         m_dlg.m_worker.Call([this, &yes] {
@@ -84,11 +88,11 @@ class CDialogTransferEvents : public ITransferEvents {
 };
 
 CSkyferryDlg::CSkyferryDlg(QWidget* parent)
-    : QDialog(parent), m_wndStatus(new QLabel(this)), m_wndProgress(new QProgressBar(this)),
-      m_btnStart(new QPushButton(tr("Start"), this)), m_editFolder(Box(this, "uploadFolder")),
-      m_editServer(Box(this, "server")), m_editLogin(Box(this, "login")),
-      m_editPassword(Box(this, "password")), m_editSubfolder(Box(this, "subfolder")),
-      m_btnBrowse(new QPushButton(tr("Browse"), this)) {
+    : QDialog(parent), m_wndStatus(new QLabel(this)), m_wndSecurity(new QLabel(this)),
+      m_wndProgress(new QProgressBar(this)), m_btnStart(new QPushButton(tr("S&tart"), this)),
+      m_editFolder(Box(this, "uploadFolder")), m_editServer(Box(this, "server")),
+      m_editLogin(Box(this, "login")), m_editPassword(Box(this, "password")),
+      m_editSubfolder(Box(this, "subfolder")), m_btnBrowse(new QPushButton(tr("&Browse"), this)) {
     setWindowTitle(QStringLiteral("Skyferry"));
     setWindowIcon(ProgramIcon());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -103,15 +107,19 @@ CSkyferryDlg::CSkyferryDlg(QWidget* parent)
     // the dialog (the tooltip holds the whole text).
     m_wndStatus->setMinimumHeight(3 * fontMetrics().lineSpacing() + 6);
     m_wndStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_settings.m_strCaFile = TrustedCaFileFromEnvironment();
+    m_wndSecurity->setObjectName(QStringLiteral("security"));
+    m_wndSecurity->setTextFormat(Qt::PlainText);
+    m_wndSecurity->setWordWrap(true);
     m_wndProgress->setObjectName(QStringLiteral("progress"));
     m_wndProgress->setTextVisible(false);
     m_wndProgress->setRange(0, 100);
     m_wndProgress->setValue(0);
-    auto* close = new QPushButton(tr("Close"), this);
+    auto* close = new QPushButton(tr("&Close"), this);
     close->setObjectName(QStringLiteral("close"));
     close->setDefault(true); // Enter ends the dialog, as Close does
 
-    const char* labels[4] = {"FTP server ftp://", "Login:", "Password:", "FTP subfolder:"};
+    const char* labels[4] = {"FTP &server ftp://", "&Login:", "&Password:", "FTP s&ubfolder:"};
     QLineEdit* buddies[4] = {m_editServer, m_editLogin, m_editPassword, m_editSubfolder};
     for (int i = 0; i < 4; ++i) {
         m_labels[i] = new QLabel(QString::fromLatin1(labels[i]), this);
@@ -148,10 +156,17 @@ CSkyferryDlg::CSkyferryDlg(QWidget* parent)
     layout->addWidget(Separator(this));
     layout->addLayout(account);
     layout->addLayout(startRow);
+    layout->addWidget(m_wndSecurity);
     layout->addWidget(m_wndProgress);
     layout->addWidget(Separator(this));
     layout->addLayout(closeRow);
     setMinimumWidth(fontMetrics().horizontalAdvance(heading->text()) + 80);
+    m_editFolder->setAccessibleName(tr("Source folder"));
+    // Tab reads the dialog as it is laid out, row by row.
+    QWidget* const order[] = {m_editFolder,    m_btnBrowse,    m_editServer, m_editLogin,
+                              m_editSubfolder, m_editPassword, m_btnStart,   close};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     auto* about = new QAction(QStringLiteral("&About Skyferry..."), this);
     about->setObjectName(QStringLiteral("about"));
@@ -189,7 +204,8 @@ void CSkyferryDlg::UpdateData(bool bSaveAndValidate) {
 
 void CSkyferryDlg::OnBrowse() {
     const std::optional<QString> folder = ChooseFolder(
-        this, QStringLiteral("Choice source folder which you will upload to your FTP site."));
+        this, QStringLiteral("Choice source folder which you will upload to your FTP site."),
+        m_editFolder->text());
     if (!folder)
         return;
     m_strUploadFolder = *folder;
@@ -212,6 +228,8 @@ void CSkyferryDlg::OnStart() {
     request->m_strSubfolder = ToStd(m_strSubfolder);
     EnableControls(false);
     m_btnStart->setEnabled(false);
+    ShowProgress(0, 0); // nothing of this upload done yet
+    m_wndSecurity->clear();
     m_worker.Start([this, request](std::stop_token stop) { TransferThreadProc(*request, stop); });
 }
 
@@ -247,10 +265,17 @@ void CSkyferryDlg::ShowStatus(const QString& text) {
 }
 
 void CSkyferryDlg::ShowProgress(int position, int range) {
-    const int shown = std::min(range, kMaxRange);
+    // An empty range would turn the bar into a busy indicator: no files is an empty bar.
+    const int shown = std::clamp(range, 1, kMaxRange);
     m_wndProgress->setRange(0, shown);
     m_wndProgress->setValue(
         range > 0 ? static_cast<int>(static_cast<long long>(position) * shown / range) : 0);
+}
+
+void CSkyferryDlg::ShowEncrypted(bool encrypted) {
+    m_wndSecurity->setText(encrypted
+                               ? QStringLiteral("Encrypted (TLS)")
+                               : QStringLiteral("Not encrypted: the password was sent in clear"));
 }
 
 void CSkyferryDlg::ShowRunDetails(const std::vector<std::string>& failed,

@@ -47,6 +47,7 @@ class CSkyferryDlg : public QDialog {
     QString m_strStatus;
 
     QLabel* m_wndStatus;
+    QLabel* m_wndSecurity; // whether the connection is encrypted; empty until logged in
     QProgressBar* m_wndProgress;
     QPushButton* m_btnStart;
 
@@ -61,6 +62,7 @@ class CSkyferryDlg : public QDialog {
     void TransferThreadProc(struct CTransferRequest& request, const std::stop_token& stop);
     void ShowStatus(const QString& text);
     void ShowProgress(int position, int range);
+    void ShowEncrypted(bool encrypted);
     // The status line's tooltip names the files that failed and the links not followed.
     void ShowRunDetails(const std::vector<std::string>& failed,
                         const std::vector<std::string>& skipped);

@@ -17,13 +17,14 @@
 
 namespace {
 
-// A picture's size: screenshots of about 3:2 fill it.
+// A picture's smallest size: screenshots of about 3:2 fill it. Pictures grow with the window.
 constexpr QSize kPictureSize(180, 120);
 
 CImagePreviewStatic* Picture(const char* name, QWidget* parent) {
     auto* picture = new CImagePreviewStatic(parent, CImagePreviewStatic::SilentOnFailure);
     picture->setObjectName(QLatin1String(name));
-    picture->setFixedSize(kPictureSize);
+    picture->setMinimumSize(kPictureSize);
+    picture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     return picture;
 }
 
@@ -44,6 +45,10 @@ CStylescopeDlg::CStylescopeDlg(const QString& programFolder, QWidget* parent)
     m_listStyles->setColumnCount(1);
     m_listStyles->header()->setStretchLastSection(true);
     m_listStyles->setMinimumWidth(fontMetrics().averageCharWidth() * 22);
+    m_listStyles->setAccessibleName(tr("Styles"));
+    m_wndPicture1->setAccessibleName(tr("First preview of the style"));
+    m_wndPicture2->setAccessibleName(tr("Second preview of the style"));
+    m_wndPicture3->setAccessibleName(tr("Third preview of the style"));
 
     auto* close = new QPushButton(tr("Close"), this);
     close->setObjectName(QStringLiteral("close"));
@@ -56,6 +61,7 @@ CStylescopeDlg::CStylescopeDlg(const QString& programFolder, QWidget* parent)
     layout->addWidget(m_wndPicture3, 2, 1);
     layout->addWidget(close, 3, 0, 1, 2, Qt::AlignHCenter);
     layout->setColumnStretch(0, 1);
+    layout->setColumnStretch(1, 2);
 
     // Every item whose state changes reloads its pictures, the one left first and then the one
     // reached, so the last change decides what is shown.
@@ -76,7 +82,9 @@ CStylescopeDlg::CStylescopeDlg(const QString& programFolder, QWidget* parent)
             });
     AddAboutEntry(this, tr("&About Stylescope..."), [this] { OnAbout(); });
 
-    FillStyleList();
+    // The first style starts selected, its pictures shown with it.
+    if (FillStyleList() > 0)
+        m_listStyles->setCurrentItem(m_listStyles->topLevelItem(0));
 }
 
 int CStylescopeDlg::FillStyleList() {

@@ -7,8 +7,21 @@
 #include <QApplication>
 #include <QPalette>
 
+namespace {
+
+constexpr char kUsage[] = R"(Usage: galvistahtml
+       galvistahtml --help | --version
+Opens the wizard that publishes a folder of pictures as an HTML gallery.
+  --help     print this text, then stop
+  --version  print the program's name and version, then stop
+)";
+
+} // namespace
+
 int main(int argc, char** argv) {
     if (PrintVersionIfAsked(argc, argv, "galvistahtml"))
+        return 0;
+    if (PrintHelpIfAsked(argc, argv, kUsage))
         return 0;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(g_strProfileName));

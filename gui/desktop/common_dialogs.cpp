@@ -19,11 +19,12 @@ std::optional<QString> NonEmpty(const QString& path) {
 
 } // namespace
 
-std::optional<QString> ChooseFolder(QWidget* owner, const QString& title) {
+std::optional<QString> ChooseFolder(QWidget* owner, const QString& title,
+                                    const QString& startFolder) {
     if (Handlers().m_fnFolder)
-        return Handlers().m_fnFolder(title);
+        return Handlers().m_fnFolder(title, startFolder);
     return NonEmpty(
-        QFileDialog::getExistingDirectory(owner, title, QString(), QFileDialog::ShowDirsOnly));
+        QFileDialog::getExistingDirectory(owner, title, startFolder, QFileDialog::ShowDirsOnly));
 }
 
 std::optional<QString> ChooseOpenFile(QWidget* owner, const QString& filter) {

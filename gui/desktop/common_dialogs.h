@@ -9,8 +9,10 @@
 
 class QWidget;
 
-// The chosen folder's full path, or nothing when the user cancelled.
-std::optional<QString> ChooseFolder(QWidget* owner, const QString& title);
+// The chosen folder's full path, or nothing when the user cancelled; the chooser opens at
+// startFolder when given.
+std::optional<QString> ChooseFolder(QWidget* owner, const QString& title,
+                                    const QString& startFolder = {});
 // The chosen file's full path, or nothing when the user cancelled. filter: Qt's form,
 // "Name (*.a *.b);;Other (*.c)", first entry selected.
 std::optional<QString> ChooseOpenFile(QWidget* owner, const QString& filter);
@@ -18,7 +20,8 @@ std::optional<QString> ChooseOpenFile(QWidget* owner, const QString& filter);
 QColor ChooseColor(QWidget* owner, const QColor& initial);
 
 struct CCommonDialogHandlers {
-    std::function<std::optional<QString>(const QString& title)> m_fnFolder;
+    std::function<std::optional<QString>(const QString& title, const QString& startFolder)>
+        m_fnFolder;
     std::function<std::optional<QString>(const QString& filter)> m_fnOpenFile;
     // Nothing stands for Cancel.
     std::function<std::optional<QColor>(const QColor& initial)> m_fnColor;

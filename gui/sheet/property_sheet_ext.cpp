@@ -3,6 +3,7 @@
 
 #include "gui/sheet/property_page_ext.h"
 
+#include <QAbstractItemView>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -25,6 +26,9 @@ CPropertySheetExt::CPropertySheetExt(const QString& caption, QWidget* parent, in
     m_pBack->setEnabled(false);
     m_pNext->setEnabled(false);
     m_pNext->setDefault(true);
+    // Enter goes on (Next or Finish), whatever button holds the focus; it never cancels.
+    m_pBack->setAutoDefault(false);
+    m_pCancel->setAutoDefault(false);
 
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
@@ -84,12 +88,43 @@ void CPropertySheetExt::ApplyWizardButtons(DWORD flags) {
 void CPropertySheetExt::Activate(int index) {
     CPropertyPageExt* page = GetPage(index);
     m_nActive = index;
+    // Before the page shows: a button that takes the focus must not become the default.
+    for (QPushButton* button : page->findChildren<QPushButton*>())
+        button->setAutoDefault(false);
     m_pStack->setCurrentWidget(page);
     if (!page->m_bInitialized) {
         page->m_bInitialized = true;
         page->OnInitDialog();
     }
     page->OnSetActive();
+    // After the buttons the page posted, so that Next counts when the page has no input.
+    QMetaObject::invokeMethod(
+        this,
+        [this, index] {
+            if (m_nActive == index)
+                FocusFirstInput();
+        },
+        Qt::QueuedConnection);
+}
+
+void CPropertySheetExt::FocusFirstInput() {
+    CPropertyPageExt* page = GetActivePage();
+    for (QWidget* widget = page->nextInFocusChain(); widget != page;
+         widget = widget->nextInFocusChain()) {
+        if (page->isAncestorOf(widget) && widget->isVisibleTo(page) && widget->isEnabled() &&
+            (widget->focusPolicy() & Qt::TabFocus) != 0) {
+            // A list keeps its state: focus as a click gives it makes no item current.
+            const bool list = qobject_cast<QAbstractItemView*>(widget) != nullptr;
+            widget->setFocus(list ? Qt::MouseFocusReason : Qt::TabFocusReason);
+            return;
+        }
+    }
+    for (QPushButton* button : {m_pNext, m_pFinish}) {
+        if (button->isVisibleTo(this) && button->isEnabled()) {
+            button->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 BOOL CPropertySheetExt::SetActivePage(int index) {

@@ -67,6 +67,8 @@ class CPropertySheetExt : public QDialog {
     void ApplyWizardButtons(DWORD flags);
     // Runs OnInitDialog the first time, then OnSetActive.
     void Activate(int index);
+    // The page's first control that takes Tab, else Next or Finish.
+    void FocusFirstInput();
 
     std::vector<CPropertyPageExt*> m_arrPages;
     QStackedWidget* m_pStack;

@@ -3,6 +3,7 @@
 // with the boxes locked, and the ways out.
 #include "gapmender/gapmender_dlg.h"
 #include "gui/desktop/common_dialogs.h"
+#include "tests/support/widget_checks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,19 +88,41 @@ class CGapmenderDlgTest : public QObject {
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_pRoot->filePath("config"));
         m_arrChooserTitles.clear();
         m_strChosen.clear();
-        SetCommonDialogHandlers({[this](const QString& title) -> std::optional<QString> {
-                                     m_arrChooserTitles << title;
-                                     if (m_strChosen.isEmpty())
-                                         return std::nullopt;
-                                     return m_strChosen;
-                                 },
-                                 {},
-                                 {}});
+        SetCommonDialogHandlers(
+            {[this](const QString& title, const QString&) -> std::optional<QString> {
+                 m_arrChooserTitles << title;
+                 if (m_strChosen.isEmpty())
+                     return std::nullopt;
+                 return m_strChosen;
+             },
+             {},
+             {}});
     }
 
     void cleanup() {
         SetCommonDialogHandlers({});
         m_pRoot.reset();
+    }
+
+    // Tab reads the dialog row by row and every control has a name.
+    void keyboardAndNames() {
+        CGapmenderDlg dlg;
+        dlg.show();
+        dlg.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        const QList<QWidget*> cycle = TabCycle(&dlg);
+        QStringList names;
+        for (QWidget* widget : cycle)
+            names << widget->objectName();
+        // Start waits for a folder.
+        QCOMPARE(names.mid(0, 4), (QStringList{"path", "browse", "extensions", "exit"}));
+        const QString order = TabOrderFaults(cycle);
+        QVERIFY2(order.isEmpty(), qPrintable(order));
+        const QString mnemonics = MnemonicFaults(&dlg);
+        QVERIFY2(mnemonics.isEmpty(), qPrintable(mnemonics));
+        const QString unnamed =
+            AccessibleNameFaults(&dlg, {dlg.findChild<QWidget*>(QStringLiteral("result"))});
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed));
     }
 
     void startOffered_data() {
@@ -206,6 +229,30 @@ class CGapmenderDlgTest : public QObject {
         QVERIFY(!ExtensionsBox(dlg)->isReadOnly());
         QVERIFY(Button(dlg, "start")->isEnabled());
         QVERIFY(dlg.isVisible());
+    }
+
+    // Files whose name without blanks is taken stay as they are, and the result lists them
+    // under the counts; the box grows with the window.
+    void resultListsTheFilesLeftAlone() {
+        const QString folder = Folder(QStringLiteral("taken"));
+        for (const char* name : {"a b.jpg", "a_b.jpg", "c d.gif", "e f.jpg", "e_f.jpg"})
+            AddFile(folder + QLatin1Char('/') + QLatin1String(name));
+        CGapmenderDlg dlg;
+        dlg.show();
+        Retype(PathBox(dlg), folder);
+        QTest::mouseClick(Button(dlg, "start"), Qt::LeftButton);
+        QCOMPARE(Result(dlg),
+                 QStringLiteral("Path: %1\nFile: Program has finished of work\n"
+                                "Scaned files: 5\nFound and replased spaces: 1\n\n"
+                                "Left as they are, the name without blanks being taken:\n"
+                                "    a b.jpg\n    e f.jpg")
+                     .arg(folder));
+
+        auto* result = dlg.findChild<QPlainTextEdit*>(QStringLiteral("result"));
+        const int height = result->height();
+        dlg.resize(dlg.width() + 100, dlg.height() + 200);
+        QTRY_VERIFY(result->height() >= height + 150);
+        QCOMPARE(result->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     }
 
     void boxesLockedWhileItWorks() {

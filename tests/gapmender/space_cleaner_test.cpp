@@ -19,6 +19,7 @@ struct CCleanCase {
     std::vector<std::string> m_arrExpected; // names afterwards, sorted by bytes
     int m_nReplacements;
     int m_nFiles;
+    std::vector<std::string> m_arrLeftAlone = {}; // kept because the new name was taken
 };
 
 const CCleanCase g_arrCleanCases[] = {
@@ -60,21 +61,24 @@ const CCleanCase g_arrCleanCases[] = {
      kDefaultList,
      {"a b.jpg", "a_b.jpg"},
      0,
-     2},
+     2,
+     {"a b.jpg"}},
     {"RefusedFirstBlankLeavesTheRest",
      {},
      {"a b c.jpg", "a_b c.jpg"},
      kDefaultList,
      {"a b c.jpg", "a_b_c.jpg"},
      1,
-     2},
+     2,
+     {"a b c.jpg"}},
     {"SecondMatchingItemTriesAgain",
      {},
      {"a b.jpg", "a_b.jpg"},
      "jpg;.jpg;",
      {"a b.jpg", "a_b.jpg"},
      0,
-     2},
+     2,
+     {"a b.jpg"}},
     {"OnlyTheBlankCharacter",
      {},
      {"a\tb.jpg", "c\u00a0d.jpg"},
@@ -107,6 +111,7 @@ TEST_P(CleanFolderTest, RenamesAndCounts) {
     EXPECT_EQ(dir.Names(), c.m_arrExpected);
     EXPECT_EQ(end.m_nReplacements, c.m_nReplacements);
     EXPECT_EQ(end.m_nFiles, c.m_nFiles);
+    EXPECT_EQ(end.m_arrLeftAlone, c.m_arrLeftAlone);
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back().m_strFileName, g_strFinished);
     // Every file keeps its own content: nothing was overwritten on the way.
@@ -150,6 +155,21 @@ TEST(CleanFolderSteps, StatusAfterEveryStep) {
         EXPECT_EQ(seen[i].m_nReplacements, std::get<1>(expected[i])) << i;
         EXPECT_EQ(seen[i].m_nFiles, std::get<2>(expected[i])) << i;
     }
+}
+
+// A rename refused after others were done leaves the file under the name it reached, and
+// that name is the one listed.
+TEST(CleanFolderSteps, LaterRefusalListsTheNameReached) {
+    CScratchFolder dir;
+    dir.Write("a b c.jpg", "first");
+    dir.Write("a_b_c.jpg", "second");
+    const CCleanStatus end =
+        CleanFolder(dir.Path(), kDefaultList, [](const CCleanStatus&) { return true; });
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a_b c.jpg", "a_b_c.jpg"}));
+    EXPECT_EQ(dir.Read("a_b c.jpg"), "first");
+    EXPECT_EQ(dir.Read("a_b_c.jpg"), "second");
+    EXPECT_EQ(end.m_nReplacements, 1);
+    EXPECT_EQ(end.m_arrLeftAlone, std::vector<std::string>{"a_b c.jpg"});
 }
 
 TEST(CleanFolderSteps, MissingFolderFinishesWithNothingCounted) {

@@ -7,6 +7,7 @@
 #include "gui/desktop/message_box.h"
 #include "skyferry/skyferry_app.h"
 #include "skyferry/skyferry_dlg.h"
+#include "tests/support/widget_checks.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -109,14 +110,58 @@ class SkyferryDialogTest : public QObject {
         QCOMPARE(dlg.findChild<QLineEdit*>("uploadFolder")->text(), folder);
     }
 
+    // Tab reads the dialog row by row; every control has a name and the boxes their letters.
+    void keyboardReadsTheDialogInOrder() {
+        CSkyferryDlg dlg;
+        dlg.OnInitDialog();
+        dlg.show();
+        dlg.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QCOMPARE(dlg.focusWidget(), dlg.findChild<QWidget*>("uploadFolder"));
+        const QList<QWidget*> cycle = TabCycle(&dlg);
+        QStringList names;
+        for (QWidget* widget : cycle)
+            names << widget->objectName();
+        QCOMPARE(names, (QStringList{"uploadFolder", "browse", "server", "login", "subfolder",
+                                     "password", "start", "close"}));
+        const QString order = TabOrderFaults(cycle);
+        QVERIFY2(order.isEmpty(), qPrintable(order));
+        const QString mnemonics = MnemonicFaults(&dlg);
+        QVERIFY2(mnemonics.isEmpty(), qPrintable(mnemonics));
+        const QString unnamed = AccessibleNameFaults(&dlg);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed));
+    }
+
+    void shortcutLettersReachTheBoxes_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("server") << int(Qt::Key_S) << "server";
+        QTest::newRow("login") << int(Qt::Key_L) << "login";
+        QTest::newRow("password") << int(Qt::Key_P) << "password";
+        QTest::newRow("subfolder") << int(Qt::Key_U) << "subfolder";
+    }
+    void shortcutLettersReachTheBoxes() {
+        QFETCH(int, key);
+        QFETCH(QString, box);
+        CSkyferryDlg dlg;
+        dlg.OnInitDialog();
+        dlg.show();
+        dlg.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QTest::keyClick(&dlg, Qt::Key(key), Qt::AltModifier);
+        QCOMPARE(dlg.focusWidget(), dlg.findChild<QWidget*>(box));
+    }
+
     void browseChangesOnlyTheFolder() {
         CSkyferryDlg dlg;
         dlg.OnInitDialog();
         Fill(dlg, "/old", QStringLiteral("www"));
         QStringList titles;
+        QStringList startFolders;
         std::optional<QString> answer = QStringLiteral("/chosen/folder");
-        SetCommonDialogHandlers({[&](const QString& title) {
+        SetCommonDialogHandlers({[&](const QString& title, const QString& startFolder) {
                                      titles << title;
+                                     startFolders << startFolder;
                                      return answer;
                                  },
                                  {},
@@ -126,6 +171,8 @@ class SkyferryDialogTest : public QObject {
         QTest::mouseClick(dlg.findChild<QPushButton*>("browse"), Qt::LeftButton);
         QCOMPARE(titles,
                  QStringList(2, "Choice source folder which you will upload to your FTP site."));
+        // The chooser opens where the box points.
+        QCOMPARE(startFolders, (QStringList{"/old", "/chosen/folder"}));
         QCOMPARE(dlg.findChild<QLineEdit*>("uploadFolder")->text(), QString("/chosen/folder"));
         QCOMPARE(dlg.findChild<QLineEdit*>("server")->text(),
                  QString::fromStdString(m_pServer->Address()));
@@ -186,21 +233,25 @@ class SkyferryDialogTest : public QObject {
         }
     }
 
+    // The line under the status tells, once logged in, whether the connection is encrypted.
     void statusLineTexts_data() {
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("finalStatus");
-        QTest::newRow("closed port")
-            << QString("127.0.0.1:%1").arg(ClosedPort()) << "secret" << g_strTerminated;
-        QTest::newRow("refused login") << QString() << "wrong" << g_strTerminated;
+        QTest::addColumn<QString>("security");
+        const QString plain = QStringLiteral("Not encrypted: the password was sent in clear");
+        QTest::newRow("closed port") << QString("127.0.0.1:%1").arg(ClosedPort()) << "secret"
+                                     << g_strTerminated << QString();
+        QTest::newRow("refused login") << QString() << "wrong" << g_strTerminated << QString();
         QTest::newRow("not a server") << "ftp://a b"
-                                      << "secret" << g_strTerminated;
-        QTest::newRow("complete") << QString() << "secret" << g_strTransferComplete;
+                                      << "secret" << g_strTerminated << QString();
+        QTest::newRow("complete") << QString() << "secret" << g_strTransferComplete << plain;
     }
     void statusLineTexts() {
         QFETCH(QString, server);
         QFETCH(QString, password);
         QFETCH(QString, finalStatus);
+        QFETCH(QString, security);
         const std::string folder = m_pScratch->Path("folder");
         WriteTestFile(folder + "/a.bin", 100, 1);
         CSkyferryDlg dlg;
@@ -212,8 +263,47 @@ class SkyferryDialogTest : public QObject {
         QTest::mouseClick(dlg.m_btnStart, Qt::LeftButton);
         WaitForEnd(dlg);
         QVERIFY2(Status(dlg).startsWith(finalStatus), qPrintable(Status(dlg)));
+        QCOMPARE(dlg.findChild<QLabel*>("security")->text(), security);
         QVERIFY(Enabling(dlg).m_bUploadControls);
         QVERIFY(m_arrMessages.empty());
+    }
+
+    // Each upload starts with an empty bar and no word on encryption from the last one; a
+    // folder without files leaves an empty bar, not a busy one.
+    void barStartsEmptyEachUpload_data() {
+        QTest::addColumn<bool>("emptyFolder");
+        QTest::newRow("second upload cannot connect") << false;
+        QTest::newRow("second upload has no files") << true;
+    }
+    void barStartsEmptyEachUpload() {
+        QFETCH(bool, emptyFolder);
+        const std::string folder = m_pScratch->Path("folder");
+        WriteTestFile(folder + "/a.bin", 100, 1);
+        const std::string empty = m_pScratch->Path("empty");
+        fs::create_directories(empty + "/no files here");
+        CSkyferryDlg dlg;
+        dlg.OnInitDialog();
+        dlg.show();
+        Fill(dlg, folder, QString());
+        QTest::mouseClick(dlg.m_btnStart, Qt::LeftButton);
+        WaitForEnd(dlg);
+        QCOMPARE(Status(dlg), QString(g_strTransferComplete));
+        QCOMPARE(dlg.m_wndProgress->value(), dlg.m_wndProgress->maximum());
+        QVERIFY(!dlg.findChild<QLabel*>("security")->text().isEmpty());
+
+        if (emptyFolder)
+            Type(dlg, "uploadFolder", QString::fromStdString(empty));
+        else
+            Type(dlg, "server", QString("127.0.0.1:%1").arg(ClosedPort()));
+        Type(dlg, "password", QStringLiteral("secret"));
+        QTest::mouseClick(dlg.m_btnStart, Qt::LeftButton);
+        QCOMPARE(dlg.m_wndProgress->value(), 0);
+        QVERIFY(dlg.findChild<QLabel*>("security")->text().isEmpty());
+        WaitForEnd(dlg);
+        QVERIFY2(Status(dlg).startsWith(emptyFolder ? g_strTransferComplete : g_strTerminated),
+                 qPrintable(Status(dlg)));
+        QVERIFY2(dlg.m_wndProgress->maximum() > 0, "a busy bar");
+        QCOMPARE(dlg.m_wndProgress->value(), 0);
     }
 
     // The end of a run tells whether every file arrived: the status line, its tooltip naming
@@ -283,6 +373,14 @@ class SkyferryDialogTest : public QObject {
         QVERIFY(!dlg->IsUploading());
         QVERIFY(Status(*dlg) != QString(g_strTransferComplete));
         dlg.reset();
+    }
+
+    // The dialog trusts what the command line's upload trusts.
+    void certificatesFromTheEnvironment() {
+        ::setenv("GALVISTA_FTP_CA_FILE", "/etc/galvista/ca.pem", 1);
+        const CSkyferryDlg dlg;
+        ::unsetenv("GALVISTA_FTP_CA_FILE");
+        QCOMPARE(dlg.m_settings.m_strCaFile, std::string("/etc/galvista/ca.pem"));
     }
 
     void aboutInTheContextMenu() {

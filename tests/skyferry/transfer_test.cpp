@@ -2,6 +2,7 @@
 // The transfer core against real servers on 127.0.0.1: one row per situation, each upload
 // compared byte for byte with the folder afterwards.
 #include "ftp/transfer.h"
+#include "ftp/trusted_certificates.h"
 #include "ftp/upload_list.h"
 #include "ftp_test_servers.h"
 
@@ -33,6 +34,7 @@ class CRecordedEvents : public ITransferEvents {
         return m_bAnswerYes;
     }
     void Disconnected() override { ++m_nDisconnected; }
+    void SetEncrypted(bool encrypted) override { m_arrEncrypted.push_back(encrypted); }
 
     bool Showed(const std::string& text) const {
         return std::find(m_arrStatus.begin(), m_arrStatus.end(), text) != m_arrStatus.end();
@@ -51,6 +53,7 @@ class CRecordedEvents : public ITransferEvents {
     int m_nDisconnected = 0;
     std::vector<std::string> m_arrStatus;
     std::vector<std::pair<int, int>> m_arrProgress;
+    std::vector<bool> m_arrEncrypted;
 };
 
 enum class EServer { kVsftpd, kVsftpdTls, kScripted };
@@ -609,8 +612,43 @@ TEST_P(TransferTable, Uploads) {
     if (row.m_eServer == EServer::kScripted && row.m_eResult != ETransferResult::kTerminated) {
         EXPECT_EQ(server->CountLog("CONNECT"), 1) << "one control connection";
     }
+    // Encryption is told once, after the login, as libcurl saw the connection.
+    if (events.Showed(g_strConnected))
+        EXPECT_EQ(events.m_arrEncrypted, std::vector<bool>{row.m_eServer == EServer::kVsftpdTls});
+    else
+        EXPECT_TRUE(events.m_arrEncrypted.empty());
     if (row.m_fnCheck)
         row.m_fnCheck(*server, events);
+}
+
+// The certificates both the dialog and the command line trust besides the system's.
+TEST(TrustedCertificates, FromTheEnvironment) {
+    struct CCase {
+        const char* m_szOwn;     // GALVISTA_FTP_CA_FILE, nullptr: unset
+        const char* m_szOpenSsl; // SSL_CERT_FILE
+        std::string m_strFile;
+    };
+    const CCase cases[] = {
+        {nullptr, nullptr, ""},
+        {"/etc/own.pem", nullptr, "/etc/own.pem"},
+        {nullptr, "/etc/ssl.pem", "/etc/ssl.pem"},
+        {"/etc/own.pem", "/etc/ssl.pem", "/etc/own.pem"},
+        {"", "/etc/ssl.pem", "/etc/ssl.pem"},
+    };
+    for (const CCase& row : cases) {
+        for (auto [variable, value] : {std::pair{"GALVISTA_FTP_CA_FILE", row.m_szOwn},
+                                       std::pair{"SSL_CERT_FILE", row.m_szOpenSsl}}) {
+            if (value)
+                ::setenv(variable, value, 1);
+            else
+                ::unsetenv(variable);
+        }
+        EXPECT_EQ(TrustedCaFileFromEnvironment(), row.m_strFile)
+            << (row.m_szOwn ? row.m_szOwn : "unset") << ", "
+            << (row.m_szOpenSsl ? row.m_szOpenSsl : "unset");
+    }
+    ::unsetenv("GALVISTA_FTP_CA_FILE");
+    ::unsetenv("SSL_CERT_FILE");
 }
 
 INSTANTIATE_TEST_SUITE_P(Skyferry, TransferTable, testing::ValuesIn(Cases()),

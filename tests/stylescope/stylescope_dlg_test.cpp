@@ -5,6 +5,7 @@
 #include "gui/controls/image_preview_static.h"
 #include "platform/drawing/gdi_sys_colors.h"
 #include "stylescope/stylescope_dlg.h"
+#include "tests/support/widget_checks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -170,14 +171,61 @@ class CStylescopeDlgTest : public QObject {
         QTemporaryDir root;
         Make(root.path(), entries);
         CStylescopeDlg dlg(root.path());
-        QCOMPARE(Shown(dlg, root.path()), (QStringList{"", "", ""}));
-        // Shown, the list takes the focus and its first item the focus mark, which shows that
-        // style's pictures already; the clicks below decide in the end.
+        // The first style starts selected with its pictures; the clicks below decide in the end.
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         for (const QString& style : clicks)
             Click(dlg, style);
         QCOMPARE(Shown(dlg, root.path()), shown);
+    }
+
+    // At start the first style is selected and its pictures are the ones shown, before and
+    // after the window appears.
+    void startSelectionAndPicturesAgree_data() {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("first style has pictures")
+            << QStringList{"###Blue/", "###Red/", "$$$P/Blue 1.png", "$$$P/Red 1.png"} << "Blue"
+            << QStringList{"$$$P/Blue 1.png", "", ""};
+        QTest::newRow("first style has none")
+            << QStringList{"###Blue/", "###Red/", "$$$P/Red 1.png"} << "Blue"
+            << QStringList{"", "", ""};
+        QTest::newRow("no styles")
+            << QStringList{"$$$P/Red 1.png"} << QString() << QStringList{"", "", ""};
+    }
+    void startSelectionAndPicturesAgree() {
+        QFETCH(QStringList, entries);
+        QFETCH(QString, selected);
+        QFETCH(QStringList, shown);
+        QTemporaryDir root;
+        Make(root.path(), entries);
+        CStylescopeDlg dlg(root.path());
+        for (bool visible : {false, true}) {
+            if (visible) {
+                dlg.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            }
+            QStringList selectedNames;
+            for (const QTreeWidgetItem* item : List(dlg)->selectedItems())
+                selectedNames << item->text(0);
+            QCOMPARE(selectedNames, selected.isEmpty() ? QStringList() : QStringList{selected});
+            QCOMPARE(Shown(dlg, root.path()), shown);
+        }
+    }
+
+    // The pictures take the room a larger window gives.
+    void picturesGrowWithTheWindow() {
+        QTemporaryDir root;
+        Make(root.path(), {"###Blue/", "$$$P/Blue 1.png"});
+        CStylescopeDlg dlg(root.path());
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const QSize before = Picture(dlg, 1)->size();
+        dlg.resize(dlg.width() + 300, dlg.height() + 300);
+        QTRY_VERIFY(Picture(dlg, 1)->width() >= before.width() + 100);
+        QVERIFY(Picture(dlg, 1)->height() >= before.height() + 50);
+        QCOMPARE(Picture(dlg, 2)->size(), Picture(dlg, 1)->size());
     }
 
     void keyboardMovesThePictures() {
@@ -190,6 +238,26 @@ class CStylescopeDlgTest : public QObject {
         QCOMPARE(Shown(dlg, root.path()).first(), QStringLiteral("$$$P/Red 1.png"));
         QTest::keyClick(List(dlg), Qt::Key_Up);
         QCOMPARE(Shown(dlg, root.path()).first(), QStringLiteral("$$$P/Blue 1.png"));
+    }
+
+    // Tab reads the dialog in order and every control, pictures included, has a name.
+    void keyboardAndNames() {
+        QTemporaryDir root;
+        Make(root.path(), {"###Blue/", "$$$P/Blue 1.png"});
+        CStylescopeDlg dlg(root.path());
+        dlg.show();
+        dlg.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QCOMPARE(dlg.focusWidget(), List(dlg));
+        const QList<QWidget*> cycle = TabCycle(&dlg);
+        QCOMPARE(cycle, (QList<QWidget*>{List(dlg), dlg.findChild<QWidget*>("close")}));
+        const QString order = TabOrderFaults(cycle);
+        QVERIFY2(order.isEmpty(), qPrintable(order));
+        const QString mnemonics = MnemonicFaults(&dlg);
+        QVERIFY2(mnemonics.isEmpty(), qPrintable(mnemonics));
+        const QString names =
+            AccessibleNameFaults(&dlg, {Picture(dlg, 1), Picture(dlg, 2), Picture(dlg, 3)});
+        QVERIFY2(names.isEmpty(), qPrintable(names));
     }
 
     void pictureIsDrawn() {

@@ -4,6 +4,7 @@
 #include "captions_helpers.h"
 
 #include "gui/sheet/limited_text_edit.h"
+#include "tests/support/widget_checks.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -68,6 +69,24 @@ class CAddTextToolTest : public QObject {
         QCOMPARE(Listed(dialog), QStringList({"First", "Third", "Fourth"}));
         QCOMPARE(SelectedRow(dialog), -1);
         QVERIFY(dialog.m_editText->text().isEmpty());
+    }
+
+    // Tab reads the dialog in order, shortcut letters are unique and every control has a name.
+    void KeyboardAndNames() {
+        CWizardFixture f;
+        f.Start();
+        StoreTexts(f.App(), {"One"});
+        CAddTextToolDlg dialog(&f.Sheet());
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QCOMPARE(dialog.focusWidget(), dialog.m_listTexts);
+        const QString order = TabOrderFaults(TabCycle(&dialog));
+        QVERIFY2(order.isEmpty(), qPrintable(order));
+        const QString mnemonics = MnemonicFaults(&dialog);
+        QVERIFY2(mnemonics.isEmpty(), qPrintable(mnemonics));
+        const QString names = AccessibleNameFaults(&dialog);
+        QVERIFY2(names.isEmpty(), qPrintable(names));
     }
 
     void AddNew_data() {

@@ -9,6 +9,7 @@
 #include "gui/controls/image_preview_static.h"
 #include "gui/sheet/limited_text_edit.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -104,6 +105,39 @@ class CCaptionsPageTest : public QObject {
         QVERIFY(page.m_wndPreview->HasImage());
         QVERIFY(BoxText(page.m_editCaption).isEmpty());
         QVERIFY(BoxText(page.m_editTooltip).isEmpty());
+    }
+
+    // A row selected through the accessibility interface or with the keyboard becomes the
+    // picture the boxes edit, as a click makes it.
+    void SelectedRowTakesTheTyping_data() {
+        QTest::addColumn<bool>("accessibility");
+        QTest::newRow("accessibility interface") << true;
+        QTest::newRow("keyboard") << false;
+    }
+    void SelectedRowTakesTheTyping() {
+        QFETCH(bool, accessibility);
+        CWizardFixture f;
+        CCaptionsSandbox s(f);
+        s.Enter(kThree);
+        CAlbumateImageSentence& page = s.Page();
+        QCOMPARE(s.FocusedRow(), 0);
+        if (accessibility) {
+            QAccessibleInterface* list = QAccessible::queryAccessibleInterface(page.m_listImages);
+            QVERIFY(list && list->tableInterface());
+            QVERIFY(list->tableInterface()->selectRow(2));
+        } else {
+            page.m_listImages->setFocus();
+            QTest::keyClick(page.m_listImages, Qt::Key_Down);
+            QTest::keyClick(page.m_listImages, Qt::Key_Down);
+        }
+        CWizardFixture::Settle();
+        QCOMPARE(s.FocusedRow(), 2);
+        QCOMPARE(page.m_wndPreview->ImagePath(), f.Work("photos/c.jpg"));
+        page.m_editCaption->clear();
+        TypeInto(page.m_editCaption, QStringLiteral("third"));
+        const QStringList captions = s.Column(kColumnCaption);
+        QCOMPARE(captions.value(2), QStringLiteral("third"));
+        QVERIFY(captions.value(0) != QStringLiteral("third"));
     }
 
     void SelectingARowShowsItsTexts() {

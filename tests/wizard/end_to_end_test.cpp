@@ -4,6 +4,7 @@
 // Finish, a second pass with one change, and the new main page is the one opened.
 #include "captions_helpers.h"
 #include "tests/cli/link_checker.h"
+#include "tests/support/widget_checks.h"
 #include "wizard_fixture.h"
 
 #include "gui/controls/bitmap_button.h"
@@ -113,6 +114,14 @@ class CEndToEndTest : public QObject {
         f.Next();
         QVERIFY(WaitForPage(f, kPageFinish));
         f.Settle();
+        // The last page with the keyboard: Finish is the default, Tab reads the page in order.
+        QVERIFY(f.Sheet().FinishButton()->isVisible() && f.Sheet().FinishButton()->isDefault());
+        const QString order = TabOrderFaults(TabCycle(&f.Sheet()));
+        QVERIFY2(order.isEmpty(), qPrintable(order));
+        const QString mnemonics = MnemonicFaults(&f.Sheet());
+        QVERIFY2(mnemonics.isEmpty(), qPrintable(mnemonics));
+        const QString unnamed = AccessibleNameFaults(&f.Sheet());
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed));
 
         const QString pages = dest + QStringLiteral("/sources");
         const CLinkReport links = CheckLinks(dest.toStdString(), {});

@@ -8,7 +8,10 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextDocument>
+#include <QUrl>
 #include <map>
 
 namespace {
@@ -83,6 +86,47 @@ class CPublicationTest : public QObject {
         QCOMPARE(f.Sheet().m_pageProgress.m_wndStatus->text(),
                  QStringLiteral("Publication complete"));
         QVERIFY(QFileInfo::exists(f.Work(QStringLiteral("out/default.htm"))));
+    }
+
+    // The finish page names the main page just written, as a link that opens it.
+    void FinishPageLinksTheMainPage_data() {
+        QTest::addColumn<QString>("destName");
+        QTest::newRow("plain") << QStringLiteral("out");
+        QTest::newRow("blanks and marks") << QStringLiteral("my gallery #1 & 100%");
+    }
+    void FinishPageLinksTheMainPage() {
+        QFETCH(QString, destName);
+        CWizardFixture f;
+        f.Start();
+        const QString dest = f.MakeFolder(destName);
+        Prepare(f, f.MakeFolder(QStringLiteral("empty")), dest);
+        f.ShowPage(kPageReady);
+        f.Next();
+        QVERIFY(WaitForPage(f, kPageFinish));
+        f.Settle();
+        const QString page = dest + QStringLiteral("/default.htm");
+        QVERIFY(QFileInfo::exists(page));
+
+        auto* label =
+            f.Sheet().GetPage(kPageFinish)->findChild<QLabel*>(QStringLiteral("writtenTo"));
+        QVERIFY(label && label->isVisible());
+        QTextDocument shown;
+        shown.setHtml(label->text());
+        QCOMPARE(shown.toPlainText().remove(QChar(0x200b)),
+                 QStringLiteral("The gallery was written to ") + page);
+        const QRegularExpressionMatch href =
+            QRegularExpression(QStringLiteral("href=\"([^\"]*)\"")).match(label->text());
+        QVERIFY(href.hasMatch());
+        QTextDocument link;
+        link.setHtml(href.captured(1));
+        const QUrl url(link.toPlainText());
+        QCOMPARE(url.scheme(), QStringLiteral("file"));
+        QCOMPARE(url.toLocalFile(), page);
+
+        f.m_arrShell.clear();
+        emit label->linkActivated(link.toPlainText()); // as a click on the link sends it
+        QCOMPARE(f.m_arrShell.size(), size_t(1));
+        QCOMPARE(f.m_arrShell[0].m_strTarget, page);
     }
 
     void ButtonsAreOffWhileTheRunWorks() {

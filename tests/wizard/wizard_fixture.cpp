@@ -53,19 +53,19 @@ CWizardFixture::CWizardFixture() {
         return QMessageBox::Ok;
     });
     SetShellRecorder([this](const CShellRequest& request) { m_arrShell.push_back(request); });
-    SetCommonDialogHandlers(
-        CCommonDialogHandlers{[this](const QString&) { return PathAnswer(Take(m_queueFolders)); },
-                              [this](const QString& filter) {
-                                  m_arrFileFilters.push_back(filter);
-                                  return PathAnswer(Take(m_queueFiles));
-                              },
-                              [this](const QColor& initial) -> std::optional<QColor> {
-                                  m_arrColorPresets.push_back(initial);
-                                  const QColor color = Take(m_queueColors);
-                                  if (!color.isValid())
-                                      return std::nullopt;
-                                  return color;
-                              }});
+    SetCommonDialogHandlers(CCommonDialogHandlers{
+        [this](const QString&, const QString&) { return PathAnswer(Take(m_queueFolders)); },
+        [this](const QString& filter) {
+            m_arrFileFilters.push_back(filter);
+            return PathAnswer(Take(m_queueFiles));
+        },
+        [this](const QColor& initial) -> std::optional<QColor> {
+            m_arrColorPresets.push_back(initial);
+            const QColor color = Take(m_queueColors);
+            if (!color.isValid())
+                return std::nullopt;
+            return color;
+        }});
 }
 
 CWizardFixture::~CWizardFixture() {

@@ -35,6 +35,7 @@ CAddTextToolDlg::CAddTextToolDlg(QWidget* parent)
     setTabOrder(m_listTexts, m_editText);
     setTabOrder(m_editText, m_btnAddNew);
     setTabOrder(m_btnAddNew, m_buttons);
+    m_listTexts->setFocus(); // the first control, as the dialog opens
 
     connect(m_listTexts, &QListWidget::itemSelectionChanged, this, &CAddTextToolDlg::OnSelChange);
     connect(m_editText, &QLineEdit::textChanged, this, &CAddTextToolDlg::OnEditChange);

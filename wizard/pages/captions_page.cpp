@@ -101,7 +101,16 @@ CAlbumateImageSentence::CAlbumateImageSentence(QWidget* parent)
     connect(selection, &QItemSelectionModel::currentChanged, this,
             &CAlbumateImageSentence::OnItemChanged);
     connect(selection, &QItemSelectionModel::selectionChanged, this,
-            &CAlbumateImageSentence::OnItemChanged);
+            [this](const QItemSelection& selected) {
+                // A row selected without the current row moving (as assistive technology
+                // selects) becomes current, as a click makes it, so typing goes to it.
+                const QModelIndexList rows = selected.indexes();
+                if (!m_bUpdatingList && !rows.isEmpty() && rows.first().row() != FocusedRow())
+                    m_listImages->selectionModel()->setCurrentIndex(rows.first(),
+                                                                    QItemSelectionModel::NoUpdate);
+                else
+                    OnItemChanged();
+            });
     connect(m_editCaption, &QPlainTextEdit::textChanged, this,
             [this] { OnBoxChanged(kCaptionSide); });
     connect(m_editTooltip, &QPlainTextEdit::textChanged, this,

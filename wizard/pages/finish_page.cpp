@@ -11,11 +11,21 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QUrl>
+
+namespace {
+
+QString MainPagePath() {
+    const CAlbumateApp& app = CAlbumateApp::Get();
+    return FromSetting(app.m_strDestFolder) + QLatin1Char('/') + FromSetting(app.m_strMainPageName);
+}
+
+} // namespace
 
 CAlbumateFinish::CAlbumateFinish(QWidget* parent)
     : CPropertyPageExt(parent),
       m_checkLaunchResult(new QCheckBox(tr("&Launch result (from local disk)"), this)),
-      m_btnStart(new QPushButton(tr("&Start"), this)) {
+      m_btnStart(new QPushButton(tr("&Start"), this)), m_wndWrittenTo(new QLabel(this)) {
     auto* done = new QLabel(tr("GalvistaHTML has finished successfuly.\n\nYou can launch of result "
                                "immediately. For this you should select checkbox below and press "
                                "\"Finish\" button."),
@@ -36,8 +46,17 @@ CAlbumateFinish::CAlbumateFinish(QWidget* parent)
     layout->setRowMinimumHeight(4, 10);
     layout->addWidget(upload, 5, 0);
     layout->addWidget(m_btnStart, 5, 1, Qt::AlignTop);
-    layout->setRowStretch(6, 1);
+    layout->addWidget(m_wndWrittenTo, 6, 0, 1, 2);
+    layout->setRowStretch(7, 1);
     layout->setColumnStretch(0, 1);
+
+    m_wndWrittenTo->setObjectName(QStringLiteral("writtenTo"));
+    m_wndWrittenTo->setTextFormat(Qt::RichText);
+    m_wndWrittenTo->setWordWrap(true);
+    m_wndWrittenTo->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
+                                            Qt::LinksAccessibleByKeyboard);
+    connect(m_wndWrittenTo, &QLabel::linkActivated, this,
+            [](const QString& link) { ShellOpen(QUrl(link).toLocalFile()); });
 
     connect(m_btnStart, &QPushButton::clicked, this, &CAlbumateFinish::OnStart);
 }
@@ -48,15 +67,22 @@ bool CAlbumateFinish::DoDataExchange(CDataExchange& dx) {
 
 BOOL CAlbumateFinish::OnSetActive() {
     GetSheet()->SetWizardButtons(PSWIZB_FINISH);
+    const QString page = MainPagePath();
+    // A long path breaks after its separators rather than widening the page.
+    QString shown = page.toHtmlEscaped();
+    shown.replace(QLatin1Char('/'), QStringLiteral("/\u200b"));
+    m_wndWrittenTo->setText(
+        tr("The gallery was written to %1")
+            .arg(QStringLiteral("<a href=\"%1\">%2</a>")
+                     .arg(QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded).toHtmlEscaped(),
+                          shown)));
     return CPropertyPageExt::OnSetActive();
 }
 
 BOOL CAlbumateFinish::OnWizardFinish() {
     UpdateData(TRUE);
-    const CAlbumateApp& app = CAlbumateApp::Get();
     if (m_bLaunchResult)
-        ShellOpen(FromSetting(app.m_strDestFolder) + QLatin1Char('/') +
-                  FromSetting(app.m_strMainPageName));
+        ShellOpen(MainPagePath());
     GetSheet()->SetActivePage(kPageStyle);
     return FALSE;
 }

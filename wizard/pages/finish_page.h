@@ -6,6 +6,7 @@
 #include "gui/sheet/property_page_ext.h"
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 
 class CAlbumateFinish : public CPropertyPageExt {
@@ -20,6 +21,7 @@ class CAlbumateFinish : public CPropertyPageExt {
     BOOL m_bLaunchResult = TRUE;
     QCheckBox* m_checkLaunchResult;
     QPushButton* m_btnStart;
+    QLabel* m_wndWrittenTo; // the main page's path, as a link that opens it
 
   protected:
     bool DoDataExchange(CDataExchange& dx) override;

@@ -64,6 +64,11 @@ CAlbumateAddresses::CAlbumateAddresses(QWidget* parent)
     layout->addWidget(m_btnBrowseDest, 7, 1);
     layout->setRowStretch(8, 1);
     layout->setColumnStretch(0, 1);
+    // Tab reads the page as it is laid out: each field, then its Browse.
+    setTabOrder(m_editSource, m_btnBrowseSource);
+    setTabOrder(m_btnBrowseSource, m_checkUseSource);
+    setTabOrder(m_checkUseSource, m_editDest);
+    setTabOrder(m_editDest, m_btnBrowseDest);
 
     connect(m_editSource, &QLineEdit::textChanged, this, &CAlbumateAddresses::OnSourceChanged);
     connect(m_editDest, &QLineEdit::textChanged, this, &CAlbumateAddresses::OnDestChanged);
