@@ -28,8 +28,8 @@ cmake -S . -B "$dir" -G Ninja -DGALVISTA_TESTS=ON "${flags[@]}" "${launcher[@]}"
 targets=()
 # ThreadSanitizer: only the suites whose tests run work on several threads.
 [ "$sanitize" = THREAD ] && targets=(--target engine_tests cli_tests rastella_kit_tests
-  platform_files_tests platform_drawing_tests gui_worker_tests wizard_pages_tests wizard_publication_tests
-  wizard_captions_tests skyferry_dialog_tests gapmender_dlg_tests)
+  platform_files_tests platform_drawing_tests gui_worker_tests wizard_pages_tests
+  wizard_publication_tests wizard_captions_tests skyferry_dialog_tests gapmender_dlg_tests)
 cmake --build "$dir" -j"$jobs" "${targets[@]}"
 cd "$dir"
 export QT_QPA_PLATFORM=offscreen
