@@ -98,6 +98,7 @@ bool ParsePublishOptions(const std::vector<std::string>& args, CPublishOptions& 
     const std::map<std::string, bool*> flags = {
         {"--gif", &gif},
         {"--no-background-image", &options.m_bNoBkgndImage},
+        {"--update", &options.m_bUpdate},
         {"--list-styles", &options.m_bListStyles},
         {"--help", &options.m_bHelp},
     };
@@ -155,7 +156,8 @@ const char* PublishUsage() {
        galvista-publish --list-styles
 
 Publishes the pictures of a folder as a linked HTML gallery. Every run writes a new
-pages folder and a new main page into the destination; earlier publications stay.
+pages folder and a new main page into the destination; earlier publications stay
+(with --update, the latest one is brought up to date instead).
 Captions and tooltips come from "_comments.txt" in the destination, when it exists.
 
   --source DIR               folder holding the pictures (not searched recursively)
@@ -177,6 +179,11 @@ Captions and tooltips come from "_comments.txt" in the destination, when it exis
                              pages take its extension
   --prefix NAME              name of the pages folder (default "sources")
   --threads N                pictures converted at once (default: one per core)
+  --update                   update the latest publication in the destination (the
+                             highest-numbered pages folder and main page of these
+                             names) in place: only new and changed pictures are
+                             converted, the pages are rewritten, removed pictures'
+                             files deleted; without one, publish as a first run does
   --list-styles              print the styles found beside the program, then stop
   --help                     print this text, then stop
   --version                  print the program's version, then stop (alone)
@@ -187,6 +194,7 @@ Names are lower-cased and cleaned as the wizard does: \ / : * ? " < > | are remo
 Progress goes to standard error; the main page's path is printed on standard output.
 Exit status: 0 done, 1 some file could not be written, 2 bad command line or input
 (nothing is written then), 130 or 143 stopped by SIGINT or SIGTERM (what the run had
-written is removed again; earlier publications stay as they were).
+written is removed again; earlier publications stay as they were; a stopped --update
+leaves its publication linked up, and the next --update finishes it).
 )";
 }

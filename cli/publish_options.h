@@ -28,6 +28,7 @@ struct CPublishOptions {
     int m_nThreads = 0;                       // 0: one per core
     std::string m_strMainPage = kDefaultMainPageName;
     std::string m_strPrefix = kDefaultFolderPrefix;
+    bool m_bUpdate = false; // update the latest publication in the destination in place
     bool m_bListStyles = false;
     bool m_bHelp = false;
 };

@@ -111,6 +111,7 @@ std::optional<CAlbumateSettings> CheckInput(const CPublishOptions& options,
     s.m_nImageMaxWidth = options.m_nMaxWidth;
     s.m_nImageMaxHeight = options.m_nMaxHeight;
     s.m_nJpegQuality = options.m_nJpegQuality;
+    s.m_bUpdateLatest = options.m_bUpdate;
     s.m_strMainPageName = options.m_strMainPage;
     CleanMainPageName(s.m_strMainPageName);
     s.m_strFolderPrefix = options.m_strPrefix;
@@ -161,7 +162,11 @@ int RunPublisher(const CPublishOptions& options, const std::string& programFolde
     case ERunResult::kComplete:
         break;
     case ERunResult::kStopped:
-        err << kProgram << "stopped; the unfinished publication was removed\n";
+        if (publisher.UpdatesEarlier())
+            err << kProgram << "stopped; run --update again to finish updating "
+                << settings->m_strMainPagePath << '\n';
+        else
+            err << kProgram << "stopped; the unfinished publication was removed\n";
         return kExitStopped;
     case ERunResult::kSourceUnreadable:
         err << kProgram << "cannot read the source folder " << settings->m_strSourceFolder << '\n';

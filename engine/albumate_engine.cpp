@@ -72,6 +72,8 @@ void CAlbumateEngine::CopyStyleResources() {
             continue;
         }
         std::string target = JoinPath(m_settings.m_strPagesFolder, entry.m_strName);
+        if (m_pUpdate && !m_pUpdate->NeedsStyleFile(entry.m_strName, target))
+            continue;
         if (!m_createdOutput.Write(target, [&] { return CopyFileReplace(source, target); }))
             NoteFailure(target);
     }
@@ -110,6 +112,9 @@ ERunResult CAlbumateEngine::RunPublication(const CStopRequest& stop) {
         ReportProgress(0, 100, kProgressStartingText);
         m_stylePlaceholders = ScanStylePlaceholders(m_settings.m_strStyleFolder);
         AssignOutputNames(m_arrImages, m_settings.m_nJpegQuality, m_stylePlaceholders);
+        m_pUpdate.reset();
+        if (m_settings.m_bUpdateLatest)
+            m_pUpdate = std::make_unique<CPublicationUpdate>(m_settings);
         // The style's files are copied after the conversion, so that a style file replaces a
         // converted image of the same name.
         ConvertImages();
@@ -119,6 +124,9 @@ ERunResult CAlbumateEngine::RunPublication(const CStopRequest& stop) {
         StopPoint(*m_pStopRequest);
         ReportProgress(60, 100, "Image peraring ...");
         GeneratePages();
+        if (m_pUpdate)
+            m_pUpdate->Commit(m_strCopiedBackground, m_arrFailedFiles);
+        m_pUpdate.reset();
         ReportProgress(100, 100, "Publication complete");
         // A complete publication is never taken away again; a stand-in no main page replaced
         // is no page of it.
@@ -126,23 +134,32 @@ ERunResult CAlbumateEngine::RunPublication(const CStopRequest& stop) {
         m_createdOutput.Clear();
         return ERunResult::kComplete;
     } catch (const CRunStopped&) {
-        RemoveCreatedOutput();
+        EndUnfinishedRun();
         return ERunResult::kStopped;
     } catch (const std::bad_alloc&) {
-        RemoveCreatedOutput();
+        EndUnfinishedRun();
         return ERunResult::kOutOfMemory;
     }
 }
 
+void CAlbumateEngine::EndUnfinishedRun() {
+    m_pUpdate.reset();
+    // An earlier publication being updated is never taken away: what is in place links up.
+    if (m_bUpdatesEarlier)
+        m_createdOutput.Clear();
+    else
+        RemoveCreatedOutput();
+}
+
 int CAlbumateEngine::GeneratePages() {
-    CPageWriter writer(
-        m_settings,
-        {m_createdOutput, m_strReservedMainPage, m_strCopiedBackground, m_arrFailedFiles},
-        *m_pStopRequest, [this](int position, int range, const std::string& text) {
-            ReportProgress(position, range, text);
-        });
+    CPageWriter writer(m_settings,
+                       {m_createdOutput, m_strReservedMainPage, m_strCopiedBackground,
+                        m_arrFailedFiles, m_pUpdate ? &m_pUpdate->StagedPages() : nullptr},
+                       *m_pStopRequest, [this](int position, int range, const std::string& text) {
+                           ReportProgress(position, range, text);
+                       });
     GenerateTemplatePages({m_settings, m_arrImages, m_mapDescriptions, m_mapTooltips, writer},
-                          m_nTemplatesUsed);
+                          m_nTemplatesUsed, m_pUpdate ? &m_pUpdate->Templates() : nullptr);
     return 1;
 }
 
@@ -156,7 +173,7 @@ ERunResult CAlbumateEngine::RunWholePublication(const CStopRequest& stop) {
     try {
         return PrepareAndRun(stop);
     } catch (const std::bad_alloc&) {
-        RemoveCreatedOutput();
+        EndUnfinishedRun();
         return ERunResult::kOutOfMemory;
     }
 }

@@ -13,9 +13,11 @@
 #include "engine/comments_file.h"
 #include "engine/created_files.h"
 #include "engine/image_entry.h"
+#include "engine/publication_update.h"
 #include "engine/stop_request.h"
 #include "engine/style_placeholders.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,8 +54,12 @@ class CAlbumateEngine {
     // both at once, so that publishers running side by side never share one: the folder is
     // created, and the main page name is held by a complete stand-in page until the run
     // writes the real one. Fixes the page extension. A stand-in an earlier call left unused
-    // is removed first.
+    // is removed first. With m_bUpdateLatest, the latest publication there is taken instead
+    // when there is one (UpdatesEarlier then tells).
     void PrepareOutputFolders();
+    // The output folders are those of an earlier publication, which the run updates in place:
+    // a stop leaves it as far as it came, every link resolving, for the next update to finish.
+    bool UpdatesEarlier() const { return m_bUpdatesEarlier; }
     // The first of path, name[1], name[2] ... (base[i].ext when the name has an extension)
     // that names no existing entry.
     std::string MakeUniquePath(const std::string& path) const;
@@ -107,6 +113,10 @@ class CAlbumateEngine {
     void NoteFailure(const std::string& path) { m_arrFailedFiles.push_back(path); }
     // Removes what this publication created, the reserved main page included.
     void RemoveCreatedOutput();
+    // After a stop or memory running out: what a new publication created goes.
+    void EndUnfinishedRun();
+    // Takes the latest publication of the destination for an update; false when there is none.
+    bool TakeLatestPublication();
 
     // The stop request of the run in progress; outside a run, one that is never made. Its
     // stop points throw CRunStopped, which RunPublication catches.
@@ -121,4 +131,7 @@ class CAlbumateEngine {
     CCreatedFiles m_mainPageStandIn;
     // Where this run last copied the background image (see CPageOutput).
     std::string m_strCopiedBackground;
+    bool m_bUpdatesEarlier = false;
+    // The update in progress, when the run is one.
+    std::unique_ptr<CPublicationUpdate> m_pUpdate;
 };

@@ -32,4 +32,7 @@ struct CAlbumateSettings {
     std::string m_strFolderPrefix; // as entered; after PrepareOutputFolders the name used
     std::string m_strMainPagePath;
     std::string m_strPageExt; // the main page's extension, dot included
+    // The run brings the latest publication in the destination up to date instead of making
+    // a new one; with none there, it makes one that later runs can update.
+    bool m_bUpdateLatest = false;
 };

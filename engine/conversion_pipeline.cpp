@@ -114,23 +114,26 @@ class CConversionRun {
         const CConversionPlan::CItem& item = m_plan.Item(i);
         CItemOutcome& outcome = m_arrOutcomes[i];
         const bool full = m_plan.MakesFullSize();
-        rastella::CImagePtr image(
-            m_stop.Requested() ? nullptr : rastella::InitImageFile(item.m_strSource.c_str()));
-        NoteOpened(i, full && image);
-        if (!image && !m_stop.Requested())
+        // Outputs an update keeps are not written again; a picture with all kept is not opened.
+        const bool allKept = item.m_bPictureKept && item.m_bThumbnailKept;
+        rastella::CImagePtr image(m_stop.Requested() || allKept
+                                      ? nullptr
+                                      : rastella::InitImageFile(item.m_strSource.c_str()));
+        NoteOpened(i, full && image && !item.m_bPictureKept);
+        if (!image && !m_stop.Requested() && !allKept)
             outcome.m_bUnreadable = true;
         // Every picture takes its turn, also one that holds nothing, so later ones never wait.
         const std::uint64_t cost = Describe(image, item, outcome);
         m_budget.Take(i, cost);
         try {
             // A picture that waited for memory while the run was asked to stop is dropped.
-            if (image && full && !m_stop.Requested()) {
+            if (image && full && !item.m_bPictureKept && !m_stop.Requested()) {
                 outcome.m_steps.m_bFullOpened = true;
                 ConvertFullSize(i, std::move(image), item, outcome);
-            } else if (image && !m_stop.Requested()) {
+            } else if (image && !item.m_bPictureKept && !m_stop.Requested()) {
                 ConvertScreenCopy(i, image.get(), item, outcome);
             }
-            if (!m_stop.Requested() && !outcome.m_bUnreadable)
+            if (!m_stop.Requested() && !outcome.m_bUnreadable && !allKept && !item.m_bThumbnailKept)
                 ConvertThumbnail(i, std::move(image), item, outcome);
         } catch (...) { // out of memory on the way: the picture is given up, the run goes on
             outcome.m_bUnreadable = true;

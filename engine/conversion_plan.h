@@ -44,6 +44,10 @@ class CConversionPlan {
         std::string m_strWebpScreen;
         std::string m_strWebpThumb;
         std::string m_strWebpDouble;
+        // Outputs an update found current and does not write again: the full-size group (the
+        // full-size and screen-size copies) and the thumbnail group.
+        bool m_bPictureKept{false};
+        bool m_bThumbnailKept{false};
     };
 
     CConversionPlan(const CAlbumateSettings& settings, const std::vector<IMAGEENTRY>& images,
@@ -55,6 +59,10 @@ class CConversionPlan {
     bool ReadsCameraData() const { return m_bCameraData; }
     int Count() const { return static_cast<int>(m_arrItems.size()); }
     const CItem& Item(int i) const { return m_arrItems[static_cast<std::size_t>(i)]; }
+    void KeepOutputs(int i, bool picture, bool thumbnail) {
+        m_arrItems[static_cast<std::size_t>(i)].m_bPictureKept = picture;
+        m_arrItems[static_cast<std::size_t>(i)].m_bThumbnailKept = thumbnail;
+    }
     // Earlier items that write a file this item writes too: their files must be written
     // first, so that the later item's files win. A run gives every entry names of its own, so
     // there the lists are empty.

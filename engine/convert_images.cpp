@@ -13,7 +13,9 @@
 
 int CAlbumateEngine::ConvertImages() {
     const int count = static_cast<int>(m_arrImages.size());
-    const CConversionPlan plan(m_settings, m_arrImages, m_stylePlaceholders);
+    CConversionPlan plan(m_settings, m_arrImages, m_stylePlaceholders);
+    if (m_pUpdate)
+        m_pUpdate->KeepCurrentOutputs(plan);
     CProgressSteps progress(count);
     const int workers = std::min(
         count, m_nConversionThreads > 0 ? m_nConversionThreads
@@ -29,6 +31,8 @@ int CAlbumateEngine::ConvertImages() {
     for (int i = 0; i < count; ++i)
         m_arrImages[static_cast<std::size_t>(i)].m_facts =
             std::move(result.m_arrFacts[static_cast<std::size_t>(i)]);
+    if (m_pUpdate)
+        m_pUpdate->TakeConversion(plan, m_arrImages);
     StopPoint(*m_pStopRequest);
     // The bar ends at 50 whatever the rounding; the text stays.
     ReportProgress(50, 0, progress.LastText());

@@ -2,6 +2,7 @@
 // Output folders and names: a publication never overwrites an earlier one.
 #include "engine/albumate_engine.h"
 
+#include "engine/latest_publication.h"
 #include "engine/page_writer.h"
 #include "platform/files/fs_files.h"
 #include "platform/files/fs_paths.h"
@@ -61,8 +62,33 @@ void CAlbumateEngine::SetPageExtension(std::string& path) const {
     SetFileExtension(path, m_settings.m_strPageExt);
 }
 
+bool CAlbumateEngine::TakeLatestPublication() {
+    CAlbumateSettings& s = m_settings;
+    const std::optional<CLatestPublication> latest =
+        FindLatestPublication(s.m_strDestFolder, s.m_strFolderPrefix, s.m_strMainPageName);
+    if (!latest)
+        return false;
+    // A stand-in reserved earlier stays when it is the latest main page: the run replaces it.
+    if (latest->m_strMainPagePath != m_strReservedMainPage)
+        m_mainPageStandIn.RemoveAll();
+    m_createdOutput.Clear();
+    s.m_strPagesFolder = latest->m_strPagesFolder;
+    s.m_strFolderPrefix = std::string(FileNamePart(s.m_strPagesFolder));
+    s.m_strMainPagePath = latest->m_strMainPagePath;
+    m_strReservedMainPage = s.m_strMainPagePath;
+    m_bUpdatesEarlier = true;
+    return true;
+}
+
 void CAlbumateEngine::PrepareOutputFolders() {
     CAlbumateSettings& s = m_settings;
+    m_bUpdatesEarlier = false;
+    if (s.m_bUpdateLatest && TakeLatestPublication()) {
+        s.m_strMainPageName = std::string(FileNamePart(s.m_strMainPagePath));
+        const std::size_t dot = s.m_strMainPageName.rfind('.');
+        s.m_strPageExt = dot == std::string::npos ? std::string() : s.m_strMainPageName.substr(dot);
+        return;
+    }
     m_mainPageStandIn.RemoveAll();
     m_strReservedMainPage.clear();
     m_createdOutput.Clear();

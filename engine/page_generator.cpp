@@ -26,14 +26,15 @@ bool Holds(const CPageBuffer& text, std::string_view tag) {
 
 } // namespace
 
-void GenerateTemplatePages(const CLayoutContext& context, int& templatesUsed) {
+void GenerateTemplatePages(const CLayoutContext& context, int& templatesUsed,
+                           const std::set<std::string>* templates) {
     const std::string& pagesFolder = context.m_settings.m_strPagesFolder;
     if (pagesFolder.empty())
         return;
     // The listing is taken once: the pages written meanwhile hold no layout tag to act on.
     for (const CFolderEntry& entry : ListFolder(pagesFolder, "*.htm*")) {
         context.m_writer.StopPoint();
-        if (entry.m_bFolder)
+        if (entry.m_bFolder || (templates && !templates->contains(entry.m_strName)))
             continue;
         std::string raw;
         // Only the style's templates were let in; one that grew since is passed over.

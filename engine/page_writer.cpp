@@ -15,6 +15,11 @@ void CPageWriter::WriteGeneratedPage(std::string path, const CPageBuffer& text) 
 bool CPageWriter::WritePage(const std::string& path, const CPageBuffer& text) {
     if (path == m_output.m_strCopiedBackground)
         m_output.m_strCopiedBackground.clear();
+    if (m_output.m_pStagedPages) {
+        m_output.m_pStagedPages->emplace_back(path,
+                                              std::string(text.Head()) + std::string(text.Tail()));
+        return true;
+    }
     // Another publisher may hold the main page's name when this run reserved none.
     const bool mayReplace =
         path != m_settings.m_strMainPagePath || path == m_output.m_strReservedMainPage;

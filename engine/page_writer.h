@@ -28,6 +28,9 @@ struct CPageOutput {
     // at that path makes the next page copy it again.
     std::string& m_strCopiedBackground;
     std::vector<std::string>& m_arrFailedFiles; // files that could not be copied or written
+    // When set, pages are held here (path, text) instead of written, for an update to put
+    // them in place in its own order.
+    std::vector<std::pair<std::string, std::string>>* m_pStagedPages;
 };
 
 class CPageWriter {
@@ -42,7 +45,8 @@ class CPageWriter {
     // (a failure noted), then "Preparing <path> ..." reported.
     void WriteGeneratedPage(std::string path, const CPageBuffer& text);
     // Writes the text as the file at path, replacing what is there; false when it cannot.
-    // The main page is written over only the stand-in the run reserved for it.
+    // The main page is written over only the stand-in the run reserved for it. Held back
+    // instead when the run stages its pages.
     bool WritePage(const std::string& path, const CPageBuffer& text);
     // Copies the background image to copy, unless the run's last copy is still there.
     void CopyBackground(const std::string& image, const std::string& copy);

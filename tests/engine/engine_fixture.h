@@ -55,13 +55,13 @@ class CEngineTest : public ::testing::Test {
     std::string m_strReservedMainPage;
     std::string m_strCopiedBackground;
     const CStopRequest m_noStop;
-    CPageWriter m_writer{
-        m_settings,
-        {m_createdPages, m_strReservedMainPage, m_strCopiedBackground, m_engine.m_arrFailedFiles},
-        m_noStop,
-        [this](int position, int range, const std::string& text) {
-            m_engine.ReportProgress(position, range, text);
-        }};
+    CPageWriter m_writer{m_settings,
+                         {m_createdPages, m_strReservedMainPage, m_strCopiedBackground,
+                          m_engine.m_arrFailedFiles, nullptr},
+                         m_noStop,
+                         [this](int position, int range, const std::string& text) {
+                             m_engine.ReportProgress(position, range, text);
+                         }};
     const CLayoutContext m_layout{m_settings, m_engine.m_arrImages, m_engine.m_mapDescriptions,
                                   m_engine.m_mapTooltips, m_writer};
 };

@@ -3,7 +3,10 @@
 // source, validation) and the names page (cleaning, its messages, the output folders).
 #include "wizard_fixture.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -220,6 +223,41 @@ class CImageSettingsNamesTest : public QObject {
         // Entering the page again shows the plain names from the profile.
         f.Back();
         QCOMPARE(f.Sheet().m_pageNames.m_editPrefix->text(), QStringLiteral("sources"));
+    }
+
+    void UpdateBoxTakesTheLatestPublicationAndIsRemembered() {
+        CWizardFixture f;
+        f.Start();
+        const QString dest = f.MakeFolder(QStringLiteral("out"));
+        f.App().m_strDestFolder = ToSetting(dest);
+        f.MakeFolder(QStringLiteral("out/sources"));
+        f.MakeFolder(QStringLiteral("out/sources[1]"));
+        QFile page(dest + QStringLiteral("/default.htm"));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.close();
+        f.ShowPage(kPageNames);
+        QCheckBox* box = f.Sheet().m_pageNames.m_checkUpdateLatest;
+        QVERIFY(!box->isChecked());
+        CWizardFixture::Click(box);
+        f.Next();
+        QCOMPARE(f.ActivePage(), int(kPageCaptions));
+        QVERIFY(f.App().m_bUpdateLatest);
+        QCOMPARE(f.App().m_strFolderPrefix, std::string("sources[1]"));
+        QCOMPARE(f.App().m_strMainPageName, std::string("default.htm"));
+        QVERIFY(!QFileInfo(f.Work(QStringLiteral("out/sources[2]"))).exists());
+
+        // Remembered by the profile; unchecked, the next pass makes a new publication.
+        f.Restart();
+        f.App().m_strDestFolder = ToSetting(dest);
+        f.ShowPage(kPageNames);
+        box = f.Sheet().m_pageNames.m_checkUpdateLatest;
+        QVERIFY(box->isChecked());
+        CWizardFixture::Click(box);
+        f.Next();
+        QVERIFY(!f.App().m_bUpdateLatest);
+        QCOMPARE(f.App().m_strFolderPrefix, std::string("sources[2]"));
+        QCOMPARE(f.App().GetProfileInt(QStringLiteral("Names"), QStringLiteral("UpdateLatest"), -1),
+                 0);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "wizard/albumate_sheet.h"
 #include "wizard/pages/wrapped_text.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,14 +17,18 @@
 namespace {
 
 constexpr char kSection[] = "Names";
+constexpr char kUpdateLatestKey[] = "UpdateLatest";
 
 } // namespace
 
 CAlbumateNames::CAlbumateNames(QWidget* parent)
     : CPropertyPageExt(parent), m_editMainPage(new QLineEdit(this)),
-      m_editPrefix(new QLineEdit(this)) {
+      m_editPrefix(new QLineEdit(this)),
+      m_checkUpdateLatest(
+          new QCheckBox(tr("&Update the latest publication in this folder"), this)) {
     m_editMainPage->setAccessibleName(tr("Main page name"));
     m_editPrefix->setAccessibleName(tr("Folder prefix"));
+    m_checkUpdateLatest->setAccessibleName(tr("Update the latest publication in this folder"));
     auto* mainText = WrappedText(
         tr("The name for first file of collection. As example: \"index.html\" or \"default.htm\". "
            "If this field will be empty then main page will call \"default.htm\".\nAll HTML pages "
@@ -48,7 +53,9 @@ CAlbumateNames::CAlbumateNames(QWidget* parent)
     layout->addWidget(prefixText, 5, 0, 1, 3);
     layout->addWidget(prefixLabel, 6, 1, Qt::AlignRight);
     layout->addWidget(m_editPrefix, 6, 2);
-    layout->setRowStretch(7, 1);
+    layout->setRowMinimumHeight(7, 12);
+    layout->addWidget(m_checkUpdateLatest, 8, 0, 1, 3);
+    layout->setRowStretch(9, 1);
     layout->setColumnStretch(0, 1);
     layout->setColumnMinimumWidth(2, m_editPrefix->fontMetrics().averageCharWidth() * 24);
 
@@ -56,7 +63,8 @@ CAlbumateNames::CAlbumateNames(QWidget* parent)
 }
 
 bool CAlbumateNames::DoDataExchange(CDataExchange& dx) {
-    return DDX_Text(dx, m_editMainPage, m_strMainPage) && DDX_Text(dx, m_editPrefix, m_strPrefix);
+    return DDX_Text(dx, m_editMainPage, m_strMainPage) && DDX_Text(dx, m_editPrefix, m_strPrefix) &&
+           DDX_Check(dx, m_checkUpdateLatest, m_bUpdateLatest);
 }
 
 BOOL CAlbumateNames::OnInitDialog() {
@@ -66,6 +74,8 @@ BOOL CAlbumateNames::OnInitDialog() {
         app.GetProfileString(kSection, QStringLiteral("MainPageName"), kDefaultMainPageName));
     app.m_strFolderPrefix = ToSetting(
         app.GetProfileString(kSection, QStringLiteral("FolderPrefix"), kDefaultFolderPrefix));
+    m_bUpdateLatest = app.GetProfileInt(kSection, QString::fromLatin1(kUpdateLatestKey), 0) != 0;
+    app.m_bUpdateLatest = m_bUpdateLatest != FALSE;
     UpdateData(FALSE);
     return TRUE;
 }
@@ -126,6 +136,8 @@ int CAlbumateNames::Leave(const char* cleanedMessage) {
         return -1;
     }
     app.WriteProfileString(kSection, QStringLiteral("FolderPrefix"), m_strPrefix);
+    app.m_bUpdateLatest = m_bUpdateLatest != FALSE;
+    app.WriteProfileInt(kSection, QString::fromLatin1(kUpdateLatestKey), m_bUpdateLatest ? 1 : 0);
     if (changed) {
         ShowMessageBox(this, QString::fromLatin1(cleanedMessage), tr("Warning"),
                        QMessageBox::Warning);

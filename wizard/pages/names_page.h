@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Page 6: the main page's file name and the prefix of the pages folder, cleaned and kept in
-// the profile. Leaving the page prepares the output folders.
+// the profile. Leaving the page prepares the output folders: new ones, or with the update box
+// checked (remembered too) those of the latest publication there.
 
 #include "engine/publication_defaults.h"
 #include "gui/sheet/property_page_ext.h"
 
+class QCheckBox;
 class QLineEdit;
 
 inline constexpr char g_strNamesCleanedNext[] =
@@ -32,9 +34,11 @@ class CAlbumateNames : public CPropertyPageExt {
 
     QString m_strMainPage = QString::fromLatin1(kDefaultMainPageName);
     QString m_strPrefix;
+    BOOL m_bUpdateLatest = FALSE;
 
     QLineEdit* m_editMainPage;
     QLineEdit* m_editPrefix;
+    QCheckBox* m_checkUpdateLatest;
 
   protected:
     bool DoDataExchange(CDataExchange& dx) override;

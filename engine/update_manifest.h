@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What an updatable publication keeps about itself, in a hidden file of its pages folder: for
+// each picture the source it came from (path, size, modification time), the settings its two
+// groups of outputs were made with and what the pages need to know of them; the style the
+// publication was made with; and every file of the pages folder it wrote, so that a later
+// update removes those it no longer writes and never a file it did not write.
+
+#include "engine/picture_facts.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+
+// The file's name in the pages folder: hidden, so no listing, page or upload takes it.
+inline constexpr char g_strUpdateManifestName[] = ".galvista-manifest";
+
+struct CSourceStamp {
+    std::uint64_t m_nSize = 0;
+    std::int64_t m_nModifiedNs = 0;
+    bool operator==(const CSourceStamp&) const = default;
+};
+
+// The size and modification time (ns) of a source; false when it cannot be looked at.
+bool ReadSourceStamp(const std::string& path, CSourceStamp& stamp);
+
+struct CManifestPicture {
+    CSourceStamp m_stamp;
+    // The settings and output names each group of outputs was made with: the full-size group
+    // (full-size and screen-size copies) and the thumbnail group (thumbnails of both densities).
+    std::string m_strPictureKey;
+    std::string m_strThumbnailKey;
+    CPictureFacts m_facts;
+};
+
+struct CUpdateManifest {
+    std::string m_strMainPage; // file name in the destination
+    std::string m_strStyleKey; // the style's folder and its files' stamps
+    std::map<std::string, CManifestPicture> m_mapPictures; // by source path as found
+    std::set<std::string> m_setFiles;                      // names in the pages folder written
+};
+
+// Reads the manifest; a missing or damaged one reads as empty (nothing known) and false.
+bool ReadUpdateManifest(const std::string& path, CUpdateManifest& manifest);
+// Writes it whole, replacing the earlier one by a rename; false when it cannot be written.
+bool WriteUpdateManifest(const std::string& path, const CUpdateManifest& manifest);
