@@ -9,11 +9,13 @@
 #include "ftp/transfer.h"
 #include "ftp/trusted_certificates.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
 
 constexpr char kOption[] = "--upload";
+constexpr char kAllOption[] = "--upload-all";
 
 bool PercentDecode(const std::string& text, std::string& out) {
     out.clear();
@@ -47,12 +49,15 @@ class CStderrEvents : public ITransferEvents {
 } // namespace
 
 bool ParseUploadUrl(const std::string& url, CUploadTarget& target, std::string& error) {
-    constexpr std::string_view kScheme = "ftp://";
-    if (!url.starts_with(kScheme)) {
-        error = "--upload needs an ftp:// address";
+    std::string scheme;
+    for (const char* known : {"ftp://", "ftps://", "sftp://"})
+        if (url.starts_with(known))
+            scheme = known;
+    if (scheme.empty()) {
+        error = "--upload needs an ftp://, ftps:// or sftp:// address";
         return false;
     }
-    const std::string rest = url.substr(kScheme.size());
+    const std::string rest = url.substr(scheme.size());
     const std::size_t slash = rest.find('/');
     const std::string authority = rest.substr(0, slash);
     const std::string path = slash == std::string::npos ? "" : rest.substr(slash + 1);
@@ -67,12 +72,13 @@ bool ParseUploadUrl(const std::string& url, CUploadTarget& target, std::string& 
         return false;
     }
     const std::string host = authority.substr(at + 1);
-    if (!ParseFtpServer(host)) {
+    const std::string server = scheme == "ftp://" ? host : scheme + host;
+    if (host.empty() || !ParseFtpServer(server)) {
         error = "--upload: not a server: \"" + host + "\"";
         return false;
     }
     CUploadTarget parsed;
-    parsed.m_strServer = host;
+    parsed.m_strServer = server;
     if (!PercentDecode(user, parsed.m_strLogin) || !PercentDecode(path, parsed.m_strSubfolder)) {
         error = "--upload: bad %-escape in \"" + url + "\"";
         return false;
@@ -89,6 +95,10 @@ bool ParseUploadUrl(const std::string& url, CUploadTarget& target, std::string& 
 
 bool TakeUploadOption(std::vector<std::string>& args, std::optional<CUploadTarget>& target,
                       std::string& error) {
+    const auto all = std::find(args.begin(), args.end(), kAllOption);
+    const bool sendAll = all != args.end();
+    if (sendAll)
+        args.erase(all);
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string value;
         std::size_t taken = 1;
@@ -112,6 +122,12 @@ bool TakeUploadOption(std::vector<std::string>& args, std::optional<CUploadTarge
                    args.begin() + static_cast<std::ptrdiff_t>(i + taken));
         --i;
     }
+    if (sendAll && !target) {
+        error = std::string(kAllOption) + " needs " + kOption;
+        return false;
+    }
+    if (target)
+        target->m_bChangedOnly = !sendAll;
     return true;
 }
 
@@ -123,12 +139,14 @@ int RunUpload(const CUploadTarget& target, const std::string& folder, std::ostre
     request.m_strLogin = target.m_strLogin;
     request.m_strSubfolder = target.m_strSubfolder;
     request.m_bCreateSubfolder = true;
+    request.m_bChangedOnly = target.m_bChangedOnly;
     CFtpSessionSettings settings;
     if (const char* password = std::getenv("GALVISTA_FTP_PASSWORD"))
         request.m_strPassword = password;
     else if (const char* home = std::getenv("HOME"))
         settings.m_strNetrcFile = std::string(home) + "/.netrc";
     settings.m_strCaFile = TrustedCaFileFromEnvironment();
+    settings.m_strSshFolder = SshFolderFromEnvironment();
     CStderrEvents events(err);
     const CTransferOutcome outcome =
         Transfer(request, settings, events, [&stop] { return stop.Requested(); });
@@ -150,14 +168,27 @@ int RunUpload(const CUploadTarget& target, const std::string& folder, std::ostre
 const char* UploadUsage() {
     return R"(
   --upload ftp://USER@HOST[:PORT]/SUBFOLDER
+  --upload ftps://USER@HOST[:PORT]/SUBFOLDER
+  --upload sftp://USER@HOST[:PORT]/SUBFOLDER
                              after a successful run, upload the destination folder
-                             (with its pages folders, without _comments.txt) into
-                             SUBFOLDER below the login folder, creating it when
-                             missing. The password comes from GALVISTA_FTP_PASSWORD,
-                             else from ~/.netrc; TLS is used when the server offers it.
-                             Certificates trusted: the system's store and the file
-                             named by GALVISTA_FTP_CA_FILE, else by SSL_CERT_FILE.
+                             (with its pages folders, without _comments.txt and hidden
+                             files) into SUBFOLDER below the login folder, creating
+                             each missing level of it. Only files that changed since
+                             the last upload there are sent, pictures before pages and
+                             the main page last; files an earlier upload sent that are
+                             gone from the folder are deleted on the server, no other.
+                             A hidden file .galvista-upload in SUBFOLDER records what
+                             was sent.
+                             ftp:// uses TLS when the server offers it; ftps:// uses
+                             TLS from the start (port 990); sftp:// uses SSH (port 22):
+                             the server's host key must be in ~/.ssh/known_hosts (an
+                             unknown or changed key is refused and its SHA256
+                             fingerprint shown); keys come from ssh-agent or ~/.ssh/id_*.
+                             The password comes from GALVISTA_FTP_PASSWORD, else from
+                             ~/.netrc. Certificates trusted: the system's store and the
+                             file named by GALVISTA_FTP_CA_FILE, else by SSL_CERT_FILE.
                              Exit status 3: the connection or the login failed; 1: a
                              file could not be uploaded.
+  --upload-all               with --upload: send every file, changed or not.
 )";
 }

@@ -32,7 +32,39 @@ bool IsHostName(std::string_view host) {
     return !host.empty();
 }
 
+const char* SchemeName(EUploadProtocol protocol) {
+    switch (protocol) {
+    case EUploadProtocol::kFtps:
+        return "ftps";
+    case EUploadProtocol::kSftp:
+        return "sftp";
+    case EUploadProtocol::kFtp:
+        break;
+    }
+    return "ftp";
+}
+
+std::optional<EUploadProtocol> ProtocolOfScheme(const std::optional<std::string>& scheme) {
+    for (EUploadProtocol protocol :
+         {EUploadProtocol::kFtp, EUploadProtocol::kFtps, EUploadProtocol::kSftp})
+        if (scheme == SchemeName(protocol))
+            return protocol;
+    return std::nullopt;
+}
+
 } // namespace
+
+int DefaultPort(EUploadProtocol protocol) {
+    switch (protocol) {
+    case EUploadProtocol::kFtps:
+        return 990;
+    case EUploadProtocol::kSftp:
+        return 22;
+    case EUploadProtocol::kFtp:
+        break;
+    }
+    return kDefaultFtpPort;
+}
 
 std::optional<CFtpAddress> ParseFtpServer(std::string_view text) {
     // No escapes: libcurl would decode "%41" in a host to "A"; the host is taken as typed.
@@ -50,7 +82,8 @@ std::optional<CFtpAddress> ParseFtpServer(std::string_view text) {
     const std::optional<std::string> scheme = UrlPart(parts.get(), CURLUPART_SCHEME);
     const std::optional<std::string> path = UrlPart(parts.get(), CURLUPART_PATH);
     // "ftp://host/" as a browser shows it; no path, user, query or zone beyond that.
-    if (scheme != "ftp" || (path && *path != "/") || UrlPart(parts.get(), CURLUPART_USER) ||
+    const std::optional<EUploadProtocol> protocol = ProtocolOfScheme(scheme);
+    if (!protocol || (path && *path != "/") || UrlPart(parts.get(), CURLUPART_USER) ||
         UrlPart(parts.get(), CURLUPART_PASSWORD) || UrlPart(parts.get(), CURLUPART_OPTIONS) ||
         UrlPart(parts.get(), CURLUPART_QUERY) || UrlPart(parts.get(), CURLUPART_FRAGMENT) ||
         UrlPart(parts.get(), CURLUPART_ZONEID))
@@ -61,6 +94,8 @@ std::optional<CFtpAddress> ParseFtpServer(std::string_view text) {
     else if (!IsHostName(host))
         return std::nullopt;
     CFtpAddress address;
+    address.m_eProtocol = *protocol;
+    address.m_nPort = DefaultPort(*protocol);
     if (const std::optional<std::string> port = UrlPart(parts.get(), CURLUPART_PORT)) {
         int value = 0;
         const auto [end, ec] = std::from_chars(port->data(), port->data() + port->size(), value);
@@ -77,7 +112,9 @@ std::string FtpBaseUrl(const CFtpAddress& address) {
     CUrlPtr parts(curl_url());
     const std::string host = ipv6 ? "[" + address.m_strHost + "]" : address.m_strHost;
     const std::string port = std::to_string(address.m_nPort);
-    if (parts && curl_url_set(parts.get(), CURLUPART_SCHEME, "ftp", 0) == CURLUE_OK &&
+    if (parts &&
+        curl_url_set(parts.get(), CURLUPART_SCHEME, SchemeName(address.m_eProtocol), 0) ==
+            CURLUE_OK &&
         curl_url_set(parts.get(), CURLUPART_HOST, host.c_str(), 0) == CURLUE_OK &&
         curl_url_set(parts.get(), CURLUPART_PORT, port.c_str(), 0) == CURLUE_OK)
         return UrlPart(parts.get(), CURLUPART_URL).value_or("");

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <curl/curl.h>
 #include <mutex>
+#include <openssl/evp.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <type_traits>
@@ -27,15 +28,101 @@ void InitCurlOnce() {
     std::call_once(g_once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+struct CUploadSourceView {
+    int m_fd;
+    void* m_pHash;
+};
+
 size_t ReadUpload(char* buffer, size_t size, size_t count, void* user) {
-    const int fd = *static_cast<int*>(user);
+    const auto* source = static_cast<const CUploadSourceView*>(user);
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, size * count);
-        if (got >= 0)
+        const ssize_t got = ::read(source->m_fd, buffer, size * count);
+        if (got >= 0) {
+            if (source->m_pHash)
+                EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(source->m_pHash), buffer,
+                                 static_cast<size_t>(got));
             return static_cast<size_t>(got);
+        }
         if (errno != EINTR)
             return CURL_READFUNC_ABORT;
     }
+}
+
+std::string Hex(const unsigned char* bytes, unsigned size) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned i = 0; i < size; ++i) {
+        out += kDigits[bytes[i] >> 4];
+        out += kDigits[bytes[i] & 15];
+    }
+    return out;
+}
+
+// "SHA256:" and the unpadded base64 of the key's digest, as ssh-keygen -l shows it.
+std::string KeyFingerprint(const curl_khkey& key) {
+    std::string blob;
+    if (key.len > 0) {
+        blob.assign(key.key, key.len);
+    } else { // base64 text
+        const std::string text(key.key);
+        blob.resize(text.size());
+        const int got = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(blob.data()),
+                                        reinterpret_cast<const unsigned char*>(text.data()),
+                                        static_cast<int>(text.size()));
+        blob.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        for (std::size_t pad = text.size(); pad > 0 && text[pad - 1] == '='; --pad)
+            blob.pop_back();
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned size = 0;
+    EVP_Digest(blob.data(), blob.size(), digest, &size, EVP_sha256(), nullptr);
+    std::string encoded(4 * ((size + 2) / 3) + 1, '\0');
+    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()), digest,
+                                       static_cast<int>(size));
+    encoded.resize(static_cast<std::size_t>(length));
+    while (encoded.ends_with('='))
+        encoded.pop_back();
+    return "SHA256:" + encoded;
+}
+
+// Only a key known_hosts lists for this host and port passes; the refusal says why.
+int CheckHostKey(CURL*, const curl_khkey*, const curl_khkey* found, curl_khmatch match,
+                 void* user) {
+    if (match == CURLKHMATCH_OK)
+        return CURLKHSTAT_FINE;
+    auto* problem = static_cast<std::string*>(user);
+    const std::string fingerprint = found ? KeyFingerprint(*found) : "(none)";
+    if (match == CURLKHMATCH_MISMATCH)
+        *problem = "The server's host key has changed, it is now " + fingerprint +
+                   ": someone may be listening in. Ask the server's owner; if the change "
+                   "is theirs, replace the key in ~/.ssh/known_hosts";
+    else
+        *problem = "The server's host key is not known: " + fingerprint +
+                   ". Check it with the server's owner and add it to ~/.ssh/known_hosts";
+    return CURLKHSTAT_REJECT;
+}
+
+// A name inside double quotes for libcurl's SFTP commands.
+std::string QuotedPath(const std::string& path) {
+    std::string out = "\"";
+    for (char c : path) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+const char* ProtocolName(EUploadProtocol protocol) {
+    switch (protocol) {
+    case EUploadProtocol::kFtps:
+        return "ftps";
+    case EUploadProtocol::kSftp:
+        return "sftp";
+    case EUploadProtocol::kFtp:
+        break;
+    }
+    return "ftp";
 }
 
 // The server's replies on the control connection arrive here: every new connection starts
@@ -48,17 +135,15 @@ size_t NoteReply(char* line, size_t size, size_t count, void* user) {
         ++replies->m_nGreetings;
     } else if (reply.starts_with("234 ")) {
         replies->m_bTls = true;
+    } else if (reply.starts_with("257 \"")) {
+        const std::size_t end = reply.rfind('"');
+        replies->m_strFolder = std::string(reply.substr(5, end > 5 ? end - 5 : 0));
     } else if (reply.starts_with("213 ")) {
         long long bytes = -1;
         const char* digits = reply.data() + 4;
         const auto [end, error] = std::from_chars(digits, reply.data() + reply.size(), bytes);
         replies->m_nSizeReply = error == std::errc() && end != digits ? bytes : -1;
     }
-    return size * count;
-}
-
-// Server listings are not wanted: a request for a folder only changes to it.
-size_t DiscardBody(char*, size_t size, size_t count, void*) {
     return size * count;
 }
 
@@ -98,7 +183,7 @@ CFtpSession::CFtpSession(CFtpAddress address, std::string login,
         return;
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_szError);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, ProtocolName(m_address.m_eProtocol));
     if (m_bNetrc) {
         curl_easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
         curl_easy_setopt(curl, CURLOPT_NETRC_FILE, settings.m_strNetrcFile.c_str());
@@ -108,7 +193,11 @@ CFtpSession::CFtpSession(CFtpAddress address, std::string login,
     // TLS whenever the server accepts AUTH TLS; once it has, a certificate that does not
     // verify is an error, never a fall-back to plain text. A server that refuses AUTH
     // speaks plain FTP, as it always did.
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    // ftps is TLS from the first byte.
+    curl_easy_setopt(curl, CURLOPT_USE_SSL,
+                     static_cast<long>(m_address.m_eProtocol == EUploadProtocol::kFtps
+                                           ? CURLUSESSL_ALL
+                                           : CURLUSESSL_TRY));
     curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -128,20 +217,61 @@ CFtpSession::CFtpSession(CFtpAddress address, std::string login,
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, settings.m_nStallTimeoutS);
     curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, kUploadBufferSize);
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DiscardBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, ReadUpload);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &m_fdUpload);
+    static_assert(sizeof(CUploadSource) == sizeof(CUploadSourceView));
+    curl_easy_setopt(curl, CURLOPT_READDATA, &m_upload);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(curl, CURLOPT_MAXCONNECTS, 1L);
+    if (Sftp())
+        SetUpSftp(settings);
+}
+
+void CFtpSession::SetUpSftp(const CFtpSessionSettings& settings) {
+    CURL* curl = Handle(m_pCurl);
+    const std::string& folder = settings.m_strSshFolder;
+    // No known_hosts at all still checks the key: against nothing, so it is refused.
+    const std::string knownHosts = folder.empty() ? "/dev/null" : folder + "/known_hosts";
+    curl_easy_setopt(curl, CURLOPT_SSH_KNOWNHOSTS, knownHosts.c_str());
+    curl_easy_setopt(curl, CURLOPT_SSH_KEYFUNCTION, CheckHostKey);
+    curl_easy_setopt(curl, CURLOPT_SSH_KEYDATA, &m_strHostKeyProblem);
+    // libcurl offers one key file: the first of the usual ones that can be read.
+    for (const char* name : {"id_ed25519", "id_ecdsa", "id_rsa"}) {
+        const std::string key = folder + "/" + name;
+        if (!folder.empty() && ::access(key.c_str(), R_OK) == 0) {
+            curl_easy_setopt(curl, CURLOPT_SSH_PRIVATE_KEYFILE, key.c_str());
+            break;
+        }
+    }
 }
 
 CFtpSession::~CFtpSession() {
     if (m_pCurl)
         curl_easy_cleanup(Handle(m_pCurl)); // closes the connection with QUIT
-    if (m_fdUpload >= 0)
-        ::close(m_fdUpload);
+    if (m_upload.m_fd >= 0)
+        ::close(m_upload.m_fd);
+    EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(m_pHashContext));
+}
+
+EEncryption CFtpSession::Encryption() const {
+    if (Sftp())
+        return EEncryption::kSsh;
+    return m_bEncrypted ? EEncryption::kTls : EEncryption::kNone;
+}
+
+size_t CFtpSession::OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* session = static_cast<CFtpSession*>(user);
+    std::string* body = session->m_pDownload;
+    // Listings are not wanted: a request for a folder only changes to it.
+    if (!body)
+        return size * count;
+    if (body->size() + size * count > session->m_nDownloadLimit)
+        return 0; // libcurl ends the request with an error
+    body->append(data, size * count);
+    return size * count;
 }
 
 EFtpOutcome CFtpSession::Perform(const std::string& url) {
@@ -159,12 +289,17 @@ EFtpOutcome CFtpSession::Perform(const std::string& url) {
     m_nLastCode = code;
     if (code != CURLE_OK)
         m_strError = m_szError[0] ? m_szError : curl_easy_strerror(code);
+    if (code != CURLE_OK && !m_strHostKeyProblem.empty())
+        m_strError = m_strHostKeyProblem;
     if (code == CURLE_OPERATION_TIMEDOUT)
         m_strError = "The server stopped responding: " + m_strError;
     curl_socket_t socket = CURL_SOCKET_BAD;
     curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket);
     // Only the login may open a control connection; a later one would be a silent new login.
-    const bool reconnected = m_bConnected && m_replies.m_nGreetings != greetings;
+    long connects = 0;
+    curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &connects);
+    const bool reconnected =
+        m_bConnected && (Sftp() ? connects > 0 : m_replies.m_nGreetings != greetings);
     if (socket == CURL_SOCKET_BAD || reconnected) {
         if (m_strError.empty())
             m_strError = "The server closed the connection";
@@ -185,16 +320,34 @@ EFtpOutcome CFtpSession::Connect(std::string& password) {
     // With a netrc file, an empty password leaves the file to give it.
     if (!m_bNetrc || !password.empty())
         curl_easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
+    if (Sftp()) {
+        // Keys first; a password only when one was given (an empty one is no attempt).
+        long methods = CURLSSH_AUTH_PUBLICKEY | CURLSSH_AUTH_AGENT;
+        if (!password.empty() || m_bNetrc)
+            methods |= CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD;
+        curl_easy_setopt(curl, CURLOPT_SSH_AUTH_TYPES, methods);
+    }
     WipeString(password);
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    // SFTP has no current folder: the login folder is asked for, and paths made absolute.
+    curl_slist* askFolder = Sftp() ? curl_slist_append(nullptr, "pwd") : nullptr;
+    curl_easy_setopt(curl, CURLOPT_QUOTE, askFolder);
     // libcurl keeps its copy until the handle goes: a connection is only reused for the
     // same credentials.
-    EFtpOutcome outcome = Perform(m_strBaseUrl);
+    EFtpOutcome outcome = Perform(m_strBaseUrl + (Sftp() ? "~/" : ""));
+    curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
+    curl_slist_free_all(askFolder);
     if (outcome == EFtpOutcome::kFailed) // logged in needs a connection that stays
         outcome = EFtpOutcome::kLost;
+    if (outcome == EFtpOutcome::kOk && Sftp()) {
+        m_strSftpFolder = m_replies.m_strFolder;
+        while (m_strSftpFolder.ends_with('/'))
+            m_strSftpFolder.pop_back();
+    }
     // Over TLS, libcurl cannot take active data connections (it fails to read the local
     // address of a TLS socket, and such a failure may even pass as an empty upload).
-    if (outcome == EFtpOutcome::kOk && m_replies.m_bTls) {
+    if (outcome == EFtpOutcome::kOk &&
+        (m_replies.m_bTls || m_address.m_eProtocol == EUploadProtocol::kFtps)) {
         curl_easy_setopt(curl, CURLOPT_FTPPORT, nullptr);
         m_bPassive = true;
     }
@@ -207,15 +360,102 @@ EFtpOutcome CFtpSession::EnterFolder(const std::string& folder, bool create) {
         return EFtpOutcome::kFailed;
     }
     CURL* curl = Handle(m_pCurl);
+    if (Sftp()) {
+        std::string path = folder.starts_with('/') ? std::string() : m_strSftpFolder;
+        std::vector<std::string> levels;
+        for (std::size_t from = 0; from <= folder.size();) {
+            const std::size_t slash = std::min(folder.find('/', from), folder.size());
+            if (slash > from) {
+                path += "/" + folder.substr(from, slash - from);
+                levels.push_back("*mkdir " + QuotedPath(path)); // one that exists is no error
+            }
+            from = slash + 1;
+        }
+        curl_slist* commands = nullptr;
+        for (const std::string& level : create ? levels : std::vector<std::string>())
+            commands = curl_slist_append(commands, level.c_str());
+        curl_easy_setopt(curl, CURLOPT_QUOTE, commands);
+        // Listing the folder proves it is there (a request without a body would not).
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);
+        const EFtpOutcome outcome = Perform(m_strBaseUrl + FtpUrlPath(path.substr(1)) + "/");
+        curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
+        curl_slist_free_all(commands);
+        if (outcome == EFtpOutcome::kOk)
+            m_strSftpFolder = path;
+        return outcome;
+    }
     const std::string path = FtpUrlPath(folder);
-    // The folder as one path, so that creating it is one command with the text as typed.
-    curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+    // Checked as one path; created one level after the other, so that a missing parent is
+    // made too.
+    curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD,
+                     static_cast<long>(create ? CURLFTPMETHOD_MULTICWD : CURLFTPMETHOD_SINGLECWD));
     curl_easy_setopt(curl, CURLOPT_FTP_CREATE_MISSING_DIRS,
                      create ? static_cast<long>(CURLFTP_CREATE_DIR) : 0L);
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     const EFtpOutcome outcome = Perform(m_strBaseUrl + path + (path.empty() ? "" : "/"));
     if (outcome == EFtpOutcome::kOk)
         m_strFolder = path;
+    return outcome;
+}
+
+std::string CFtpSession::UrlBelowFolder(const std::string& remotePath) const {
+    if (Sftp())
+        return m_strBaseUrl +
+               FtpUrlPath(m_strSftpFolder.substr(std::min<std::size_t>(1, m_strSftpFolder.size())) +
+                          "/" + remotePath);
+    return m_strBaseUrl + m_strFolder + (m_strFolder.empty() ? "" : "/") + FtpUrlPath(remotePath);
+}
+
+EFtpOutcome CFtpSession::RunCommands(const std::vector<std::string>& commands, bool after) {
+    CURL* curl = Handle(m_pCurl);
+    curl_slist* list = nullptr;
+    for (const std::string& command : commands)
+        list = curl_slist_append(list, command.c_str());
+    const CURLoption option = after ? CURLOPT_POSTQUOTE : CURLOPT_QUOTE;
+    curl_easy_setopt(curl, option, list);
+    curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_MULTICWD));
+    curl_easy_setopt(curl, CURLOPT_FTP_CREATE_MISSING_DIRS, 0L);
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    const std::string folder = UrlBelowFolder("");
+    const EFtpOutcome outcome = Perform(folder.ends_with('/') ? folder : folder + "/");
+    curl_easy_setopt(curl, option, nullptr);
+    curl_slist_free_all(list);
+    return outcome;
+}
+
+EFtpOutcome CFtpSession::DeleteFile(const std::string& remotePath) {
+    if (!FtpCanCarryName(remotePath)) {
+        m_strError = "A name with a line break cannot be sent to an FTP server";
+        return EFtpOutcome::kFailed;
+    }
+    // "*": a file already gone is no error. FTP deletes in the folder, after changing to it.
+    if (Sftp())
+        return RunCommands({"*rm " + QuotedPath(m_strSftpFolder + "/" + remotePath)}, false);
+    return RunCommands({"*DELE " + remotePath}, true);
+}
+
+EFtpOutcome CFtpSession::ReadFile(const std::string& remotePath, std::size_t limit,
+                                  std::string& data) {
+    data.clear();
+    if (!FtpCanCarryName(remotePath)) {
+        m_strError = "A name with a line break cannot be sent to an FTP server";
+        return EFtpOutcome::kFailed;
+    }
+    CURL* curl = Handle(m_pCurl);
+    curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_MULTICWD));
+    curl_easy_setopt(curl, CURLOPT_FTP_CREATE_MISSING_DIRS, 0L);
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);
+    m_pDownload = &data;
+    m_nDownloadLimit = limit;
+    EFtpOutcome outcome = Perform(UrlBelowFolder(remotePath));
+    if (outcome != EFtpOutcome::kOk && ActiveModeFailed()) {
+        SwitchToPassive();
+        data.clear();
+        outcome = Perform(UrlBelowFolder(remotePath));
+    }
+    m_pDownload = nullptr;
+    if (outcome != EFtpOutcome::kOk)
+        data.clear();
     return outcome;
 }
 
@@ -231,6 +471,14 @@ int CFtpSession::OnProgress(void* user, std::int64_t, std::int64_t, std::int64_t
     return session->m_fnCancelled() ? 1 : 0;
 }
 
+void CFtpSession::SwitchToPassive() {
+    curl_easy_setopt(Handle(m_pCurl), CURLOPT_FTPPORT, nullptr);
+    m_bPassive = true;
+    // Should libcurl have dropped the control connection with the failed data connection,
+    // this one time a new login in passive mode is expected.
+    m_bConnected = false;
+}
+
 bool CFtpSession::ActiveModeFailed() const {
     if (m_bPassive)
         return false;
@@ -242,23 +490,25 @@ bool CFtpSession::ActiveModeFailed() const {
            code == CURLE_FTP_ACCEPT_TIMEOUT || response == 425;
 }
 
-EFtpOutcome CFtpSession::PutFile(const std::string& localPath, const std::string& remotePath) {
+EFtpOutcome CFtpSession::PutFile(const std::string& localPath, const std::string& remotePath,
+                                 std::string* sha256) {
     if (!FtpCanCarryName(remotePath)) {
         m_strError = "A name with a line break cannot be sent to an FTP server";
         return EFtpOutcome::kFailed;
     }
     CURL* curl = Handle(m_pCurl);
-    const std::string url =
-        m_strBaseUrl + m_strFolder + (m_strFolder.empty() ? "" : "/") + FtpUrlPath(remotePath);
+    const std::string url = UrlBelowFolder(remotePath);
     curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_MULTICWD));
     curl_easy_setopt(curl, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR));
     curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
     // Asked after a store, in the file's own folder; "*": a server without SIZE is no error.
     const std::string fileName(FileNamePart(remotePath));
-    curl_slist* sizeQuery = curl_slist_append(nullptr, ("*SIZE " + fileName).c_str());
+    // SFTP confirms what it wrote.
+    curl_slist* sizeQuery =
+        Sftp() ? nullptr : curl_slist_append(nullptr, ("*SIZE " + fileName).c_str());
     curl_easy_setopt(curl, CURLOPT_POSTQUOTE, sizeQuery);
-    const EFtpOutcome outcome = SendFile(localPath, url, fileName);
+    const EFtpOutcome outcome = SendFile(localPath, url, fileName, sha256);
     curl_easy_setopt(curl, CURLOPT_POSTQUOTE, nullptr);
     curl_slist_free_all(sizeQuery);
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 0L);
@@ -266,30 +516,31 @@ EFtpOutcome CFtpSession::PutFile(const std::string& localPath, const std::string
 }
 
 EFtpOutcome CFtpSession::SendFile(const std::string& localPath, const std::string& url,
-                                  const std::string& fileName) {
+                                  const std::string& fileName, std::string* sha256) {
     CURL* curl = Handle(m_pCurl);
     for (int attempt = 0;; ++attempt) {
-        m_fdUpload = OpenRegularFile(localPath);
+        m_upload.m_fd = OpenRegularFile(localPath);
         struct stat info {};
-        if (m_fdUpload < 0 || ::fstat(m_fdUpload, &info) != 0) {
+        if (m_upload.m_fd < 0 || ::fstat(m_upload.m_fd, &info) != 0) {
             m_strError = "Cannot read " + localPath;
-            if (m_fdUpload >= 0)
-                ::close(m_fdUpload);
-            m_fdUpload = -1;
+            if (m_upload.m_fd >= 0)
+                ::close(m_upload.m_fd);
+            m_upload.m_fd = -1;
             return EFtpOutcome::kFailed;
         }
+        if (sha256 && !m_pHashContext)
+            m_pHashContext = EVP_MD_CTX_new();
+        auto* hash = static_cast<EVP_MD_CTX*>(m_pHashContext);
+        const bool hashing = sha256 && hash && EVP_DigestInit_ex(hash, EVP_sha256(), nullptr);
+        m_upload.m_pHash = hashing ? hash : nullptr;
         // A file that shrinks while it is read ends as a failure, not as a short copy.
         curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(info.st_size));
         m_replies.m_nSizeReply = -1;
         const EFtpOutcome outcome = Perform(url);
-        ::close(m_fdUpload);
-        m_fdUpload = -1;
+        ::close(m_upload.m_fd);
+        m_upload.m_fd = -1;
         if (outcome != EFtpOutcome::kOk && attempt == 0 && ActiveModeFailed()) {
-            // Should libcurl have dropped the control connection with the failed data
-            // connection, this one time a new login in passive mode is expected.
-            curl_easy_setopt(curl, CURLOPT_FTPPORT, nullptr);
-            m_bPassive = true;
-            m_bConnected = false;
+            SwitchToPassive();
             continue;
         }
         const long long stored = m_replies.m_nSizeReply;
@@ -298,6 +549,12 @@ EFtpOutcome CFtpSession::SendFile(const std::string& localPath, const std::strin
                          std::to_string(stored) + " of its " + std::to_string(info.st_size) +
                          " bytes";
             return EFtpOutcome::kFailed;
+        }
+        if (outcome == EFtpOutcome::kOk && sha256) {
+            unsigned char digest[EVP_MAX_MD_SIZE];
+            unsigned size = 0;
+            const bool done = hashing && EVP_DigestFinal_ex(hash, digest, &size);
+            *sha256 = done ? Hex(digest, size) : std::string();
         }
         return outcome;
     }

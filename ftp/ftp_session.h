@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// One FTP control connection over libcurl: one easy handle logs in once and serves every
+// One FTP, FTPS or SFTP connection over libcurl: one easy handle logs in once and serves every
 // request of an upload. Should a request have needed a new connection (the server dropped
 // the old one), that is not a silent new login: the session reports the connection as lost.
 
@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct CFtpSessionSettings {
     std::string m_strCaFile;         // certificates to trust for TLS; empty: the system's
@@ -23,7 +24,12 @@ struct CFtpSessionSettings {
     // A netrc file that gives the password when the request has none (for the server's host
     // and the login); empty: no such file is read.
     std::string m_strNetrcFile;
+    // SFTP: the folder holding known_hosts and the id_* keys (~/.ssh); empty: none, and then
+    // every host key is unknown and refused.
+    std::string m_strSshFolder;
 };
+
+enum class EEncryption { kNone, kTls, kSsh };
 
 // False for a name the control connection cannot carry: a line break or NUL in it would end
 // the command early and the rest would reach the server as a command of its own.
@@ -35,6 +41,7 @@ struct CControlReplies {
     int m_nGreetings = 0;        // control connections opened
     bool m_bTls = false;         // the server accepted AUTH TLS
     long long m_nSizeReply = -1; // the last SIZE answer; -1 when none came
+    std::string m_strFolder;     // the last 257 answer's folder
 };
 
 class CFtpSession {
@@ -47,11 +54,14 @@ class CFtpSession {
     CFtpSession(const CFtpSession&) = delete;
     CFtpSession& operator=(const CFtpSession&) = delete;
 
-    // Connects and logs in, with TLS when the server offers it. The password is handed to
+    // Connects and logs in: ftp with TLS when the server offers it, ftps with TLS from the
+    // start, sftp after checking the host key against known_hosts (an unknown or changed
+    // key refuses the connection, the error naming its fingerprint) with the keys of the
+    // agent or of the SSH folder, else the password. The password is handed to
     // libcurl for this connection and wiped from `password`. kLost when it failed.
     EFtpOutcome Connect(std::string& password);
     // Changes to `folder` (as typed: relative to the login folder, or absolute), first
-    // creating it with one create-folder command when `create` is set. Later uploads go there.
+    // creating each missing level of it when `create` is set. Later requests work there.
     EFtpOutcome EnterFolder(const std::string& folder, bool create);
     // Uploads the file in binary mode as `remotePath` ("/"-separated, below the current
     // folder), creating missing folders on the way. An active data connection the network
@@ -59,19 +69,34 @@ class CFtpSession {
     // A server that knows SIZE must then report the local size, else the file failed (a
     // server may confirm a store it cut short). A name FtpCanCarryName refuses fails here,
     // before anything is sent.
-    EFtpOutcome PutFile(const std::string& localPath, const std::string& remotePath);
+    // With `sha256`, that receives the hex SHA-256 of the bytes sent.
+    EFtpOutcome PutFile(const std::string& localPath, const std::string& remotePath,
+                        std::string* sha256 = nullptr);
+    // Reads a file of the current folder whole; more than `limit` bytes fail.
+    EFtpOutcome ReadFile(const std::string& remotePath, std::size_t limit, std::string& data);
+    // Deletes a file below the current folder; one already gone is no error.
+    EFtpOutcome DeleteFile(const std::string& remotePath);
 
     // Why the last request failed.
     const std::string& Error() const { return m_strError; }
     bool Passive() const { return m_bPassive; }
-    // True once libcurl has run a request of this session over TLS.
-    bool Encrypted() const { return m_bEncrypted; }
+    // kTls once libcurl has run a request of this session over TLS; kSsh for SFTP.
+    EEncryption Encryption() const;
 
   private:
+    bool Sftp() const { return m_address.m_eProtocol == EUploadProtocol::kSftp; }
+    void SetUpSftp(const CFtpSessionSettings& settings);
     EFtpOutcome Perform(const std::string& url);
     EFtpOutcome SendFile(const std::string& localPath, const std::string& url,
-                         const std::string& fileName);
+                         const std::string& fileName, std::string* sha256);
+    // The address of a path below the current folder ("" for the folder itself).
+    std::string UrlBelowFolder(const std::string& remotePath) const;
+    // Runs libcurl's quote commands (`after`: once in the folder) on the current folder.
+    EFtpOutcome RunCommands(const std::vector<std::string>& commands, bool after);
+    static size_t OnBody(char* data, size_t size, size_t count, void* user);
     bool ActiveModeFailed() const;
+    // An active data connection the network refused: passive from now on.
+    void SwitchToPassive();
     // libcurl's progress callback: notes whether the connection runs TLS, then asks
     // whether to cancel.
     static int OnProgress(void* user, std::int64_t, std::int64_t, std::int64_t, std::int64_t);
@@ -81,13 +106,21 @@ class CFtpSession {
     std::string m_strBaseUrl; // "ftp://host:port/", with the login when netrc is read
     bool m_bNetrc = false;
     std::string m_strLogin;
-    std::string m_strFolder; // the current folder's address path
+    std::string m_strFolder;     // the current folder's address path
+    std::string m_strSftpFolder; // SFTP: the current folder's absolute path, no final "/"
     std::function<bool()> m_fnCancelled;
     bool m_bConnected = false;
     CControlReplies m_replies;
     bool m_bPassive = false;
     bool m_bEncrypted = false;
-    int m_fdUpload = -1;
+    std::string m_strHostKeyProblem; // why the SFTP host key was refused
+    struct CUploadSource {
+        int m_fd = -1;
+        void* m_pHash = nullptr; // m_pHashContext while the bytes sent are hashed
+    } m_upload;
+    void* m_pHashContext = nullptr;     // an EVP_MD_CTX, made when first needed
+    std::string* m_pDownload = nullptr; // where ReadFile collects the body
+    std::size_t m_nDownloadLimit = 0;
     int m_nLastCode = 0; // the last request's CURLcode
     std::string m_strError;
     char m_szError[256] = {};

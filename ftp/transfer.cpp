@@ -2,9 +2,12 @@
 #include "ftp/transfer.h"
 
 #include "ftp/upload_list.h"
+#include "ftp/upload_plan.h"
 #include "ftp/wipe.h"
 
+#include <filesystem>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -33,7 +36,28 @@ class CUploadRun {
     ITransferEvents& m_events;
 };
 
+// Writes the record through a local file, as any file goes up.
+EFtpOutcome WriteRecord(CFtpSession& session, const CUploadManifest& manifest) {
+    const std::string text = FormatUploadManifest(manifest);
+    std::error_code error;
+    std::string path = std::filesystem::temp_directory_path(error).string();
+    path += "/galvista-upload-XXXXXX";
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0)
+        return EFtpOutcome::kFailed;
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    const EFtpOutcome outcome =
+        written ? session.PutFile(path, g_strUploadManifest) : EFtpOutcome::kFailed;
+    ::unlink(path.c_str());
+    return outcome;
+}
+
 } // namespace
+
+std::string DeletedText(const std::string& remotePath) {
+    return "Deleted " + remotePath + " from the server";
+}
 
 std::string FileDoneText(int index, int count) {
     return "Transfered " + std::to_string(index + 1) + " file(s) to " + std::to_string(count);
@@ -65,7 +89,7 @@ CTransferOutcome Transfer(CTransferRequest& request, const CFtpSessionSettings& 
     session = std::make_unique<CFtpSession>(*address, request.m_strLogin, settings, cancelled);
     if (session->Connect(password) != EFtpOutcome::kOk)
         return run.Terminate(session, session->Error());
-    events.SetEncrypted(session->Encrypted());
+    events.SetEncryption(session->Encryption());
     events.SetStatus(g_strConnected);
 
     if (!request.m_strSubfolder.empty()) {
@@ -87,18 +111,48 @@ CTransferOutcome Transfer(CTransferRequest& request, const CFtpSessionSettings& 
         events.SetStatus(SkippedLinkText(link));
         run.m_outcome.m_arrSkippedLinks.push_back(link.m_strLocalPath);
     }
-    const std::vector<CUploadFile>& files = list.m_arrFiles;
+    // Told once, whichever request found that active mode does not work here.
+    bool passive = session->Passive();
+    const auto notePassive = [&] {
+        if (!passive && session->Passive())
+            events.SetStatus(g_strPassiveMode);
+        passive = session->Passive();
+    };
+    // A missing record: nothing is known of the server; a damaged one likewise, and said.
+    std::string recordText;
+    const EFtpOutcome read =
+        session->ReadFile(g_strUploadManifest, kMaxUploadManifestBytes, recordText);
+    notePassive();
+    if (read == EFtpOutcome::kLost)
+        return run.Terminate(session, session->Error());
+    std::optional<CUploadManifest> previous;
+    if (read == EFtpOutcome::kOk) {
+        previous = ParseUploadManifest(recordText);
+        if (!previous)
+            events.SetStatus(g_strDamagedRecord);
+    }
+    CUploadPlan plan =
+        PlanUpload(list.m_arrFiles, previous ? &*previous : nullptr, !request.m_bChangedOnly);
+    const std::vector<CPlannedFile>& files = plan.m_arrSend;
     const int count = static_cast<int>(files.size());
     run.m_outcome.m_nFiles = count;
     events.SetProgress(0, count);
+    const bool changes = count > 0 || !plan.m_arrDelete.empty();
+    // Should the upload stop half way, this record makes the next one finish the work.
+    if (changes && WriteRecord(*session, plan.m_pending) == EFtpOutcome::kLost)
+        return run.Terminate(session, session->Error());
+    CUploadManifest& record = plan.m_pending;
     for (int i = 0; i < count; ++i) {
         events.SetProgress(i, count);
-        const CUploadFile& file = files[static_cast<std::size_t>(i)];
-        const bool wasPassive = session->Passive();
-        const EFtpOutcome sent = session->PutFile(file.m_strSourcePath, file.m_strRemotePath);
-        if (!wasPassive && session->Passive())
-            events.SetStatus(g_strPassiveMode);
+        const CPlannedFile& planned = files[static_cast<std::size_t>(i)];
+        const CUploadFile& file = planned.m_file;
+        std::string sha256;
+        const EFtpOutcome sent =
+            session->PutFile(file.m_strSourcePath, file.m_strRemotePath, &sha256);
+        notePassive();
         if (sent == EFtpOutcome::kOk) {
+            record[file.m_strRemotePath] = planned.m_entry;
+            record[file.m_strRemotePath].m_strSha256 = sha256;
             events.SetStatus(FileDoneText(i, count));
             continue;
         }
@@ -111,6 +165,24 @@ CTransferOutcome Transfer(CTransferRequest& request, const CFtpSessionSettings& 
         events.SetStatus(line);
         if (sent == EFtpOutcome::kLost)
             return run.Terminate(session, "File " + std::to_string(i) + ": " + session->Error());
+    }
+    // Only files this and earlier uploads sent, once the pages no longer link them.
+    for (const std::string& path : plan.m_arrDelete) {
+        const EFtpOutcome deleted = session->DeleteFile(path);
+        if (deleted == EFtpOutcome::kLost)
+            return run.Terminate(session, session->Error());
+        if (deleted == EFtpOutcome::kOk) {
+            record.erase(path);
+            ++run.m_outcome.m_nDeleted;
+            events.SetStatus(DeletedText(path));
+        }
+    }
+    if (changes) {
+        const EFtpOutcome written = WriteRecord(*session, record);
+        if (written == EFtpOutcome::kLost)
+            return run.Terminate(session, session->Error());
+        if (written == EFtpOutcome::kFailed)
+            events.SetStatus("The record of this upload could not be written: " + session->Error());
     }
     const int failed = run.m_outcome.m_nFailed;
     events.SetProgress(count - failed, count);

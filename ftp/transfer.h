@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One upload from start to end, as the dialog and scripts run it: connect and log in, enter
-// (or create) the subfolder, send every file, disconnect. What happens is told to the caller
-// through the events, with the texts the status line shows.
+// (or create) the subfolder, read the server's record of earlier uploads, send the files that
+// changed (or all), delete those that went, write the record, disconnect. What happens is told to
+// the caller through the events, with the texts the status line shows.
 
 #include "ftp/ftp_session.h"
 
@@ -19,16 +20,19 @@ inline constexpr char g_strCannotCreateSubfolder[] = "Can not create a subfolder
 inline constexpr char g_strDisconnect[] = "Disconnect";
 inline constexpr char g_strTransferComplete[] = "Transfer complete";
 inline constexpr char g_strTerminated[] = "Terminate of connection ...";
+inline constexpr char g_strDamagedRecord[] =
+    "The record of earlier uploads on the server is damaged: every file is sent";
 inline constexpr char g_strPassiveMode[] =
     "The network refused an active data connection: passive mode from now on";
 
 struct CTransferRequest {
     std::string m_strUploadFolder;
-    std::string m_strServer; // "host", "host:port" or "ftp://host[:port]"
+    std::string m_strServer; // "host", "host:port" or "ftp|ftps|sftp://host[:port]"
     std::string m_strLogin;
     std::string m_strPassword; // wiped by the transfer, whatever its end
     std::string m_strSubfolder;
     bool m_bCreateSubfolder = false; // create a missing subfolder without asking
+    bool m_bChangedOnly = true;      // send only what the server's record shows as changed
 };
 
 class ITransferEvents {
@@ -38,8 +42,9 @@ class ITransferEvents {
     // range: the number of files; position: those handled so far, and at the end of a run
     // through all of them, those that arrived.
     virtual void SetProgress(int position, int range) = 0;
-    // Once logged in: whether the connection runs TLS (else the password went in clear).
-    virtual void SetEncrypted(bool /*encrypted*/) {}
+    // Once logged in: whether the connection runs TLS or SSH (else the password went in
+    // clear).
+    virtual void SetEncryption(EEncryption /*encryption*/) {}
     // The subfolder does not exist: true creates it.
     virtual bool AskCreateSubfolder() = 0;
     // The connection is closed; the status line shows "Disconnect" already.
@@ -56,14 +61,18 @@ enum class ETransferResult {
 
 struct CTransferOutcome {
     ETransferResult m_eResult = ETransferResult::kTerminated;
-    int m_nFiles = 0;
+    int m_nFiles = 0; // those to send
     int m_nFailed = 0;
+    int m_nDeleted = 0;
     std::vector<std::string> m_arrFailedFiles;  // remote paths, relative to the subfolder
     std::vector<std::string> m_arrSkippedLinks; // local paths of links not followed
 };
 
 // "Transfer incomplete: N of M files failed", the end of a run where files failed.
 std::string IncompleteText(int failed, int count);
+
+// "Deleted PATH from the server", for a file the server's record listed and that went.
+std::string DeletedText(const std::string& remotePath);
 
 // "Transfered %d file(s) to %d" and "File %d transfer error [...]" for file `index` (from 0).
 std::string FileDoneText(int index, int count);

@@ -11,3 +11,8 @@ std::string TrustedCaFileFromEnvironment() {
     }
     return {};
 }
+
+std::string SshFolderFromEnvironment() {
+    const char* home = std::getenv("HOME");
+    return home && *home ? std::string(home) + "/.ssh" : std::string();
+}

@@ -7,3 +7,6 @@
 
 // The file's path from the environment; empty when neither variable is set.
 std::string TrustedCaFileFromEnvironment();
+
+// SFTP's known_hosts and keys: $HOME/.ssh; empty without HOME.
+std::string SshFolderFromEnvironment();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ftp/upload_list.h"
 
+#include "ftp/upload_manifest.h"
 #include "platform/files/fs_listing.h"
 #include "platform/files/fs_paths.h"
 
@@ -10,6 +11,13 @@
 
 namespace {
 
+// The captions and the programs' own records stay at home; every other file goes, hidden ones
+// (a web server's .htaccess, say) too.
+bool IsNeverUploaded(const std::string& name) {
+    return name == g_strCaptionsFile || name == g_strPublicationManifest ||
+           name == g_strUploadManifest;
+}
+
 class CListing {
   public:
     explicit CListing(std::string realRoot)
@@ -18,7 +26,7 @@ class CListing {
     void AddFolder(const std::string& folder, const std::string& remotePrefix) {
         const std::vector<CFolderEntry> entries = ListFolder(folder, "*");
         for (const CFolderEntry& entry : entries)
-            if (!entry.m_bFolder && entry.m_strName != g_strCaptionsFile)
+            if (!entry.m_bFolder && !IsNeverUploaded(entry.m_strName))
                 AddFile(entry, remotePrefix);
         for (const CFolderEntry& entry : entries)
             if (entry.m_bFolder && !IsLink(entry.m_strPath))

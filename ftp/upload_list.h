@@ -9,6 +9,8 @@
 
 // The wizard's captions file: it holds the user's local paths and is never published.
 inline constexpr char g_strCaptionsFile[] = "_comments.txt";
+// The record a publication updated in place keeps in its pages folder.
+inline constexpr char g_strPublicationManifest[] = ".galvista-manifest";
 
 struct CUploadFile {
     std::string m_strLocalPath;  // folder + "/" + relative path
@@ -32,9 +34,9 @@ struct CUploadList {
     std::vector<CSkippedLink> m_arrSkipped;
 };
 
-// Every regular file below `folder` except captions files, and every link to a file whose
-// real target lies inside `folder`; other links are skipped and named. A folder that cannot
-// be read adds nothing.
+// Every regular file below `folder` except captions files and the programs' records, and every
+// link to a file whose real target lies inside `folder`; other links are skipped and named. A
+// folder that cannot be read adds nothing.
 CUploadList ListUploadFiles(const std::string& folder);
 
 // "Skipped link PATH: ..." for the status line.

@@ -9,6 +9,7 @@
 #include "gui/desktop/message_box.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -61,8 +62,8 @@ class CDialogTransferEvents : public ITransferEvents {
             dlg->ShowProgress(position, range);
         });
     }
-    void SetEncrypted(bool encrypted) override {
-        m_dlg.m_worker.Post([dlg = &m_dlg, encrypted] { dlg->ShowEncrypted(encrypted); });
+    void SetEncryption(EEncryption encryption) override {
+        m_dlg.m_worker.Post([dlg = &m_dlg, encryption] { dlg->ShowEncryption(encryption); });
     }
     bool AskCreateSubfolder() override {
         bool yes = false;
@@ -92,12 +93,19 @@ CSkyferryDlg::CSkyferryDlg(QWidget* parent)
       m_wndProgress(new QProgressBar(this)), m_btnStart(new QPushButton(tr("S&tart"), this)),
       m_editFolder(Box(this, "uploadFolder")), m_editServer(Box(this, "server")),
       m_editLogin(Box(this, "login")), m_editPassword(Box(this, "password")),
-      m_editSubfolder(Box(this, "subfolder")), m_btnBrowse(new QPushButton(tr("&Browse"), this)) {
+      m_editSubfolder(Box(this, "subfolder")),
+      m_chkChangedOnly(new QCheckBox(tr("Upload c&hanged files only"), this)),
+      m_btnBrowse(new QPushButton(tr("&Browse"), this)) {
     setWindowTitle(QStringLiteral("Skyferry"));
     setWindowIcon(ProgramIcon());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     m_editPassword->setEchoMode(QLineEdit::Password);
     m_btnStart->setObjectName(QStringLiteral("start"));
+    m_chkChangedOnly->setObjectName(QStringLiteral("changedOnly"));
+    m_chkChangedOnly->setAccessibleName(tr("Upload changed files only"));
+    m_chkChangedOnly->setToolTip(
+        tr("Sends only the files that changed since the last upload into this folder and "
+           "deletes there the files of earlier uploads that are gone from the folder"));
     m_btnBrowse->setObjectName(QStringLiteral("browse"));
     m_wndStatus->setObjectName(QStringLiteral("status"));
     m_wndStatus->setTextFormat(Qt::PlainText);
@@ -108,6 +116,7 @@ CSkyferryDlg::CSkyferryDlg(QWidget* parent)
     m_wndStatus->setMinimumHeight(3 * fontMetrics().lineSpacing() + 6);
     m_wndStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_settings.m_strCaFile = TrustedCaFileFromEnvironment();
+    m_settings.m_strSshFolder = SshFolderFromEnvironment();
     m_wndSecurity->setObjectName(QStringLiteral("security"));
     m_wndSecurity->setTextFormat(Qt::PlainText);
     m_wndSecurity->setWordWrap(true);
@@ -141,6 +150,7 @@ CSkyferryDlg::CSkyferryDlg(QWidget* parent)
     account->addWidget(m_editSubfolder, 1, 1);
     account->addWidget(m_labels[2], 1, 2);
     account->addWidget(m_editPassword, 1, 3);
+    account->addWidget(m_chkChangedOnly, 2, 1, 1, 3);
     account->setColumnStretch(1, 5);
     account->setColumnStretch(3, 2);
     auto* startRow = new QHBoxLayout;
@@ -163,8 +173,9 @@ CSkyferryDlg::CSkyferryDlg(QWidget* parent)
     setMinimumWidth(fontMetrics().horizontalAdvance(heading->text()) + 80);
     m_editFolder->setAccessibleName(tr("Source folder"));
     // Tab reads the dialog as it is laid out, row by row.
-    QWidget* const order[] = {m_editFolder,    m_btnBrowse,    m_editServer, m_editLogin,
-                              m_editSubfolder, m_editPassword, m_btnStart,   close};
+    QWidget* const order[] = {m_editFolder,     m_btnBrowse,     m_editServer,
+                              m_editLogin,      m_editSubfolder, m_editPassword,
+                              m_chkChangedOnly, m_btnStart,      close};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -198,6 +209,10 @@ void CSkyferryDlg::UpdateData(bool bSaveAndValidate) {
         else
             boxes[i]->setText(*members[i]);
     }
+    if (bSaveAndValidate)
+        m_bChangedOnly = m_chkChangedOnly->isChecked();
+    else
+        m_chkChangedOnly->setChecked(m_bChangedOnly);
     if (!bSaveAndValidate)
         ShowStatus(m_strStatus);
 }
@@ -226,6 +241,7 @@ void CSkyferryDlg::OnStart() {
     m_strPassword.fill(QChar(u'\0'));
     m_strPassword.clear();
     request->m_strSubfolder = ToStd(m_strSubfolder);
+    request->m_bChangedOnly = m_bChangedOnly;
     EnableControls(false);
     m_btnStart->setEnabled(false);
     ShowProgress(0, 0); // nothing of this upload done yet
@@ -251,9 +267,10 @@ void CSkyferryDlg::OnAbout() {
 }
 
 void CSkyferryDlg::EnableControls(bool bEnable) {
-    QWidget* controls[] = {m_editFolder,   m_btnBrowse,     m_editServer, m_editLogin,
-                           m_editPassword, m_editSubfolder, m_btnStart,   m_labels[0],
-                           m_labels[1],    m_labels[2],     m_labels[3],  m_wndProgress};
+    QWidget* controls[] = {m_editFolder,    m_btnBrowse,     m_editServer, m_editLogin,
+                           m_editPassword,  m_editSubfolder, m_btnStart,   m_labels[0],
+                           m_labels[1],     m_labels[2],     m_labels[3],  m_wndProgress,
+                           m_chkChangedOnly};
     for (QWidget* control : controls)
         control->setEnabled(bEnable);
 }
@@ -272,10 +289,18 @@ void CSkyferryDlg::ShowProgress(int position, int range) {
         range > 0 ? static_cast<int>(static_cast<long long>(position) * shown / range) : 0);
 }
 
-void CSkyferryDlg::ShowEncrypted(bool encrypted) {
-    m_wndSecurity->setText(encrypted
-                               ? QStringLiteral("Encrypted (TLS)")
-                               : QStringLiteral("Not encrypted: the password was sent in clear"));
+void CSkyferryDlg::ShowEncryption(EEncryption encryption) {
+    switch (encryption) {
+    case EEncryption::kTls:
+        m_wndSecurity->setText(QStringLiteral("Encrypted (TLS)"));
+        break;
+    case EEncryption::kSsh:
+        m_wndSecurity->setText(QStringLiteral("Encrypted (SSH)"));
+        break;
+    case EEncryption::kNone:
+        m_wndSecurity->setText(QStringLiteral("Not encrypted: the password was sent in clear"));
+        break;
+    }
 }
 
 void CSkyferryDlg::ShowRunDetails(const std::vector<std::string>& failed,

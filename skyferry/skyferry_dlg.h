@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -44,6 +45,7 @@ class CSkyferryDlg : public QDialog {
     QString m_strLogin;
     QString m_strPassword; // typed into its box; the upload takes it and wipes this copy
     QString m_strSubfolder;
+    bool m_bChangedOnly = true; // send only what changed since the last upload
     QString m_strStatus;
 
     QLabel* m_wndStatus;
@@ -62,7 +64,7 @@ class CSkyferryDlg : public QDialog {
     void TransferThreadProc(struct CTransferRequest& request, const std::stop_token& stop);
     void ShowStatus(const QString& text);
     void ShowProgress(int position, int range);
-    void ShowEncrypted(bool encrypted);
+    void ShowEncryption(EEncryption encryption);
     // The status line's tooltip names the files that failed and the links not followed.
     void ShowRunDetails(const std::vector<std::string>& failed,
                         const std::vector<std::string>& skipped);
@@ -74,6 +76,7 @@ class CSkyferryDlg : public QDialog {
     QLineEdit* m_editLogin;
     QLineEdit* m_editPassword;
     QLineEdit* m_editSubfolder;
+    QCheckBox* m_chkChangedOnly;
     QPushButton* m_btnBrowse;
     QLabel* m_labels[4];
     CGuiWorker m_worker;

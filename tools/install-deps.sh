@@ -11,7 +11,7 @@ packages=(
   libexif-dev libheif-dev libwebp-dev liblcms2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pil libtiff-tools libjpeg-turbo-progs ghostscript
-  python3-pyftpdlib vsftpd openssl
+  python3-pyftpdlib vsftpd openssl openssh-server
   desktop-file-utils appstream groff-base dpkg-dev
   chromium
 )
@@ -49,5 +49,9 @@ DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recomme
 # serve FTP on every interface.
 if [[ " ${missing[*]} " == *" vsftpd "* ]] && command -v systemctl >/dev/null; then
   $sudo systemctl disable --now vsftpd >/dev/null 2>&1 || true
+fi
+# Likewise sshd: the tests run their own with its own host key.
+if [[ " ${missing[*]} " == *" openssh-server "* ]] && command -v systemctl >/dev/null; then
+  $sudo systemctl disable --now ssh >/dev/null 2>&1 || true
 fi
 install_npm_packages

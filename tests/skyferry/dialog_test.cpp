@@ -9,6 +9,7 @@
 #include "skyferry/skyferry_dlg.h"
 #include "tests/support/widget_checks.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -31,8 +32,8 @@ class SkyferryDialogTest : public QObject {
         bool m_bCloseAndStatus = true;
     };
     static CEnabling Enabling(CSkyferryDlg& dlg) {
-        const char* names[] = {"uploadFolder", "browse",    "server", "login",
-                               "password",     "subfolder", "start",  "progress"};
+        const char* names[] = {"uploadFolder", "browse", "server",   "login",      "password",
+                               "subfolder",    "start",  "progress", "changedOnly"};
         CEnabling state;
         state.m_bUploadControls = dlg.findChild<QWidget*>("start")->isEnabled();
         for (const char* name : names)
@@ -123,7 +124,7 @@ class SkyferryDialogTest : public QObject {
         for (QWidget* widget : cycle)
             names << widget->objectName();
         QCOMPARE(names, (QStringList{"uploadFolder", "browse", "server", "login", "subfolder",
-                                     "password", "start", "close"}));
+                                     "password", "changedOnly", "start", "close"}));
         const QString order = TabOrderFaults(cycle);
         QVERIFY2(order.isEmpty(), qPrintable(order));
         const QString mnemonics = MnemonicFaults(&dlg);
@@ -266,6 +267,36 @@ class SkyferryDialogTest : public QObject {
         QCOMPARE(dlg.findChild<QLabel*>("security")->text(), security);
         QVERIFY(Enabling(dlg).m_bUploadControls);
         QVERIFY(m_arrMessages.empty());
+    }
+
+    // The box decides whether a second upload of an unchanged folder sends anything.
+    void changedOnlyBoxChoosesWhatIsSent_data() {
+        QTest::addColumn<bool>("changedOnly");
+        QTest::addColumn<int>("sentAgain");
+        QTest::newRow("changed only") << true << 0;
+        QTest::newRow("every file") << false << 2;
+    }
+    void changedOnlyBoxChoosesWhatIsSent() {
+        QFETCH(bool, changedOnly);
+        QFETCH(int, sentAgain);
+        const std::string folder = m_pScratch->Path("folder");
+        WriteTestFile(folder + "/a.bin", 100, 1);
+        WriteTestFile(folder + "/sources/b.jpg", 100, 2);
+        CSkyferryDlg dlg;
+        dlg.OnInitDialog();
+        auto* box = dlg.findChild<QCheckBox*>("changedOnly");
+        QVERIFY(box && box->isChecked());
+        Fill(dlg, folder, QString());
+        for (int run = 0; run < 2; ++run) {
+            box->setChecked(run == 0 || changedOnly);
+            QTest::mouseClick(dlg.m_btnStart, Qt::LeftButton);
+            WaitForEnd(dlg);
+            QCOMPARE(Status(dlg), QString(g_strTransferComplete));
+            Type(dlg, "password", QStringLiteral("secret"));
+        }
+        QCOMPARE(m_pServer->CountLog("STOR a.bin") + m_pServer->CountLog("STOR b.jpg"),
+                 2 + sentAgain);
+        QCOMPARE(dlg.m_wndProgress->maximum(), std::max(sentAgain, 1));
     }
 
     // Each upload starts with an empty bar and no word on encryption from the last one; a

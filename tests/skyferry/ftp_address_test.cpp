@@ -12,6 +12,7 @@ struct CServerCase {
     bool m_bValid;
     const char* m_szHost;
     int m_nPort;
+    EUploadProtocol m_eProtocol = EUploadProtocol::kFtp;
 };
 
 TEST(FtpAddress, ServerBox) {
@@ -36,6 +37,11 @@ TEST(FtpAddress, ServerBox) {
         {"host~", false, "", 0},
         {"[::1", false, "", 0},
         {"http://host", false, "", 0},
+        {"ftps://host", true, "host", 990, EUploadProtocol::kFtps},
+        {"sftp://host", true, "host", 22, EUploadProtocol::kSftp},
+        {"SFTP://host:2222/", true, "host", 2222, EUploadProtocol::kSftp},
+        {"sftp://user@host", false, "", 0},
+        {"scp://host", false, "", 0},
     };
     for (const CServerCase& row : cases) {
         const std::optional<CFtpAddress> address = ParseFtpServer(row.m_szTyped);
@@ -43,6 +49,7 @@ TEST(FtpAddress, ServerBox) {
         if (address && row.m_bValid) {
             EXPECT_EQ(address->m_strHost, row.m_szHost) << row.m_szTyped;
             EXPECT_EQ(address->m_nPort, row.m_nPort) << row.m_szTyped;
+            EXPECT_EQ(address->m_eProtocol, row.m_eProtocol) << row.m_szTyped;
         }
     }
 }
@@ -50,6 +57,7 @@ TEST(FtpAddress, ServerBox) {
 TEST(FtpAddress, BaseUrlBracketsIpv6) {
     EXPECT_EQ(FtpBaseUrl({"example.com", 21}), "ftp://example.com:21/");
     EXPECT_EQ(FtpBaseUrl({"::1", 2121}), "ftp://[::1]:2121/");
+    EXPECT_EQ(FtpBaseUrl({"::1", 22, EUploadProtocol::kSftp}), "sftp://[::1]:22/");
 }
 
 TEST(FtpAddress, PathsEncodedPartByPart) {

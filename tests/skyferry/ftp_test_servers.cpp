@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ftp_test_servers.h"
 
+#include "ftp/upload_manifest.h"
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -127,6 +130,68 @@ CFtpTestServer::StartScripted(const std::string& scratch, const std::vector<std:
     return server;
 }
 
+std::unique_ptr<CSshTestServer> CSshTestServer::Start(const std::string& scratch) {
+    std::unique_ptr<CSshTestServer> server(new CSshTestServer);
+    server->m_strRoot = scratch + "/sftp-root";
+    server->m_strSshFolder = scratch + "/client-ssh";
+    server->m_strKeys = scratch + "/sshd";
+    for (const std::string& folder : {server->m_strRoot, server->m_strSshFolder, server->m_strKeys})
+        fs::create_directories(folder);
+    const std::string& keys = server->m_strKeys;
+    for (const std::string& key :
+         {keys + "/host_key", keys + "/other_host_key", server->m_strSshFolder + "/id_ed25519"}) {
+        const CProgramResult made =
+            RunChildProgram({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", key});
+        if (made.nStatus != 0)
+            throw std::runtime_error("ssh-keygen failed: " + made.strErr);
+    }
+    fs::copy_file(server->m_strSshFolder + "/id_ed25519.pub", keys + "/authorized_keys");
+    std::ofstream(server->m_strSshFolder + "/known_hosts");
+    // As root, sshd wants the folder its unprivileged part runs in, as the service makes it.
+    if (::geteuid() == 0)
+        fs::create_directories("/run/sshd");
+    server->m_nPort = ClosedPort();
+    const std::string config = keys + "/sshd_config";
+    std::ofstream(config) << "ListenAddress 127.0.0.1\nPort " << server->m_nPort << "\n"
+                          << "HostKey " << keys << "/host_key\nPidFile none\n"
+                          << "AuthorizedKeysFile " << keys << "/authorized_keys\n"
+                          << "StrictModes no\nUsePAM no\nPasswordAuthentication no\n"
+                          << "KbdInteractiveAuthentication no\nLogLevel ERROR\n"
+                          << "Subsystem sftp internal-sftp -d " << server->m_strRoot << "\n";
+    const int port = server->m_nPort;
+    server->m_pProcess = StartServer({"/usr/sbin/sshd", "-D", "-e", "-f", config});
+    AwaitStart(
+        *server->m_pProcess, [port] { return Accepts(port); }, "sshd");
+    return server;
+}
+
+CSshTestServer::~CSshTestServer() {
+    if (m_pProcess)
+        m_pProcess->Signal(SIGTERM);
+}
+
+std::string CSshTestServer::Login() const {
+    const passwd* user = ::getpwuid(::geteuid());
+    return user ? user->pw_name : "";
+}
+
+std::string CSshTestServer::HostKeyFingerprint() const {
+    const CProgramResult listed =
+        RunChildProgram({"ssh-keygen", "-l", "-f", m_strKeys + "/host_key.pub"});
+    std::istringstream words(listed.strOut);
+    std::string bits, fingerprint;
+    words >> bits >> fingerprint;
+    return fingerprint;
+}
+
+void CSshTestServer::WriteKnownHosts(bool other) const {
+    std::istringstream key(ReadFile(m_strKeys + (other ? "/other_host_key.pub" : "/host_key.pub")));
+    std::string type, base64;
+    key >> type >> base64;
+    std::ofstream(m_strSshFolder + "/known_hosts")
+        << "[127.0.0.1]:" << m_nPort << " " << type << " " << base64 << "\n";
+}
+
 CFtpTestServer::~CFtpTestServer() {
     if (m_pProcess)
         m_pProcess->Signal(SIGTERM); // and its destructor waits for it
@@ -206,7 +271,7 @@ std::vector<std::string> CompareUpload(const std::string& local,
         for (const auto& entry : fs::recursive_directory_iterator(remote))
             if (entry.is_regular_file()) {
                 const std::string relative = fs::relative(entry.path(), remote).string();
-                if (!wanted.contains(relative))
+                if (!wanted.contains(relative) && relative != g_strUploadManifest)
                     differences.push_back("unexpected: " + relative);
             }
     return differences;

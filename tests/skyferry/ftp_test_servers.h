@@ -41,6 +41,33 @@ class CFtpTestServer {
     std::string m_strVsftpdLog;
 };
 
+// OpenSSH's sshd serving SFTP to the current user, with its own configuration, host key and
+// accepted client key in the scratch folder. The SFTP login folder is Root().
+class CSshTestServer {
+  public:
+    static std::unique_ptr<CSshTestServer> Start(const std::string& scratch);
+    ~CSshTestServer();
+
+    std::string Address() const { return "sftp://127.0.0.1:" + std::to_string(m_nPort); }
+    const std::string& Root() const { return m_strRoot; }
+    // A ~/.ssh for the client: id_ed25519 (the key the server accepts) and a known_hosts
+    // that does not list the server yet.
+    const std::string& SshFolder() const { return m_strSshFolder; }
+    std::string Login() const;
+    // The host key as ssh-keygen -l shows it: "SHA256:...".
+    std::string HostKeyFingerprint() const;
+    // Lists the server's host key (or, with `other`, a key it does not have) in known_hosts.
+    void WriteKnownHosts(bool other) const;
+
+  private:
+    CSshTestServer() = default;
+    std::unique_ptr<CChildProgram> m_pProcess;
+    int m_nPort = 0;
+    std::string m_strRoot;
+    std::string m_strSshFolder;
+    std::string m_strKeys; // the server's side: host keys, authorized_keys, configuration
+};
+
 // A port on 127.0.0.1 where nothing listens (bound once, then released).
 int ClosedPort();
 

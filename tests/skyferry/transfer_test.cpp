@@ -4,7 +4,9 @@
 #include "ftp/transfer.h"
 #include "ftp/trusted_certificates.h"
 #include "ftp/upload_list.h"
+#include "ftp/upload_manifest.h"
 #include "ftp_test_servers.h"
+#include "recorded_events.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -22,39 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class CRecordedEvents : public ITransferEvents {
-  public:
-    void SetStatus(const std::string& text) override { m_arrStatus.push_back(text); }
-    void SetProgress(int position, int range) override {
-        m_arrProgress.emplace_back(position, range);
-    }
-    bool AskCreateSubfolder() override {
-        ++m_nAsked;
-        return m_bAnswerYes;
-    }
-    void Disconnected() override { ++m_nDisconnected; }
-    void SetEncrypted(bool encrypted) override { m_arrEncrypted.push_back(encrypted); }
-
-    bool Showed(const std::string& text) const {
-        return std::find(m_arrStatus.begin(), m_arrStatus.end(), text) != m_arrStatus.end();
-    }
-    // A status line holding every one of the parts.
-    bool ShowedWith(std::initializer_list<std::string> parts) const {
-        return std::any_of(m_arrStatus.begin(), m_arrStatus.end(), [&](const std::string& line) {
-            return std::all_of(parts.begin(), parts.end(), [&](const std::string& part) {
-                return line.find(part) != std::string::npos;
-            });
-        });
-    }
-
-    bool m_bAnswerYes = false;
-    int m_nAsked = 0;
-    int m_nDisconnected = 0;
-    std::vector<std::string> m_arrStatus;
-    std::vector<std::pair<int, int>> m_arrProgress;
-    std::vector<bool> m_arrEncrypted;
-};
 
 enum class EServer { kVsftpd, kVsftpdTls, kScripted };
 
@@ -77,11 +46,11 @@ struct CTransferCase {
 
 std::vector<std::string> GalleryFolder(const std::string& folder) {
     const std::vector<std::string> names = {"default.htm",
+                                            ".htaccess", // hidden files go up too
                                             "with blank.jpg",
                                             "hash#1.htm",
                                             "100%.gif",
                                             "\xC3\xBCmlaut \xE2\x82\xAC.txt",
-                                            ".hidden",
                                             "sources/index1.htm",
                                             "sources/pic 1.jpg",
                                             "sources/thumbs/t#1.jpg"};
@@ -89,6 +58,9 @@ std::vector<std::string> GalleryFolder(const std::string& folder) {
     for (const std::string& name : names)
         WriteTestFile(folder + "/" + name, 1000 + 7919 * seed, seed), ++seed;
     WriteTestFile(folder + "/" + g_strCaptionsFile, 64, 99); // never published
+    // The programs' own records stay at home.
+    WriteTestFile(folder + "/" + g_strUploadManifest, 64, 98);
+    WriteTestFile(folder + "/sources/" + g_strPublicationManifest, 64, 97);
     return names;
 }
 
@@ -614,7 +586,10 @@ TEST_P(TransferTable, Uploads) {
     }
     // Encryption is told once, after the login, as libcurl saw the connection.
     if (events.Showed(g_strConnected))
-        EXPECT_EQ(events.m_arrEncrypted, std::vector<bool>{row.m_eServer == EServer::kVsftpdTls});
+        EXPECT_EQ(events.m_arrEncrypted,
+                  std::vector<EEncryption>{row.m_eServer == EServer::kVsftpdTls
+                                               ? EEncryption::kTls
+                                               : EEncryption::kNone});
     else
         EXPECT_TRUE(events.m_arrEncrypted.empty());
     if (row.m_fnCheck)

@@ -34,6 +34,10 @@ TEST(UploadOption, Addresses) {
         {"ftp://anna@ftp.example.com/www/gallery", true, "ftp.example.com", "anna", "www/gallery"},
         {"ftp://anna@ftp.example.com:2121", true, "ftp.example.com:2121", "anna", ""},
         {"ftp://anna@ftp.example.com/", true, "ftp.example.com", "anna", ""},
+        {"sftp://anna@example.com/site/gallery", true, "sftp://example.com", "anna",
+         "site/gallery"},
+        {"ftps://anna@example.com:990", true, "ftps://example.com:990", "anna", ""},
+        {"sftp://anna@/www", false, "", "", ""},
         {"ftp://a%40b@host/my%20site/", true, "host", "a@b", "my site"},
         {"ftp://anna:secret@host/www", false, "", "", ""},
         {"ftp://host/www", false, "", "", ""},
@@ -70,6 +74,14 @@ TEST(UploadOption, TakenOutOfTheArguments) {
     target.reset();
     ASSERT_TRUE(TakeUploadOption(args, target, error));
     EXPECT_TRUE(args.empty() && target);
+    EXPECT_TRUE(target->m_bChangedOnly);
+    args = {"--upload-all", "--upload=sftp://u@h/x"};
+    target.reset();
+    ASSERT_TRUE(TakeUploadOption(args, target, error));
+    EXPECT_TRUE(args.empty() && target && !target->m_bChangedOnly);
+    args = {"--upload-all"};
+    target.reset();
+    EXPECT_FALSE(TakeUploadOption(args, target, error));
     args = {"--upload"};
     EXPECT_FALSE(TakeUploadOption(args, target, error));
 }
@@ -142,7 +154,8 @@ TEST_P(UploadRun, ExitStatus) {
     for (const char* password : {"secret", "wrong"})
         EXPECT_EQ(lines.find(password), std::string::npos) << "no password in the output";
     if (row.m_nStatus == 1) {
-        EXPECT_NE(lines.find("upload: File 1 transfer error ["), std::string::npos) << lines;
+        // Pictures and other files go before the pages.
+        EXPECT_NE(lines.find("upload: File 0 transfer error ["), std::string::npos) << lines;
         EXPECT_TRUE(
             CompareUpload(folder, {"default.htm", "sources/p 1.jpg"}, server->Root() + "/gallery")
                 .empty());
