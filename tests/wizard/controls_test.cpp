@@ -253,6 +253,13 @@ class CControlsTest : public QObject {
         QTest::mouseClick(&logo, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(f.m_arrShell.size(), size_t(1));
         QVERIFY(f.m_arrShell[0].m_strTarget.startsWith(QStringLiteral("https://")));
+        // From the keyboard: reached with Tab, opened with Space; Enter is left to the wizard.
+        QVERIFY(logo.focusPolicy() & Qt::TabFocus);
+        QTest::keyClick(&logo, Qt::Key_Return);
+        QCOMPARE(f.m_arrShell.size(), size_t(1));
+        QTest::keyClick(&logo, Qt::Key_Space);
+        QCOMPARE(f.m_arrShell.size(), size_t(2));
+        QCOMPARE(f.m_arrShell[1].m_strTarget, f.m_arrShell[0].m_strTarget);
     }
 
     void ShellOpensPathsAsFilesAndAddressesAsAddresses_data() {
