@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Stylescope"));
     QApplication::setDesktopFileName(QStringLiteral("stylescope"));
-    LoadSystemColors(QApplication::palette()); // the pictures' bands in the window colour
+    FollowSystemColors(); // the pictures' bands in the window colour
     CStylescopeApp app;
     return app.InitInstance();
 }

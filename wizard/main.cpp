@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QString::fromLatin1(g_strProfileName));
     QApplication::setOrganizationName(QString::fromLatin1(g_strCompanyName));
     QApplication::setDesktopFileName(QStringLiteral("galvistahtml"));
-    LoadSystemColors(QApplication::palette());
+    FollowSystemColors();
     CAlbumateApp app;
     return app.InitInstance();
 }

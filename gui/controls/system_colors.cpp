@@ -4,6 +4,8 @@
 #include "gui/controls/drawing_surface.h"
 #include "platform/drawing/gdi_sys_colors.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QPalette>
 #include <utility>
 #include <vector>
@@ -40,4 +42,25 @@ void LoadSystemColors(const QPalette& palette) {
         colors.push_back(ColorRefOf(color));
     }
     SetSysColors(static_cast<int>(indexes.size()), indexes.data(), colors.data());
+}
+
+namespace {
+
+class CPaletteFollower : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+            LoadSystemColors(QApplication::palette());
+        return false;
+    }
+};
+
+} // namespace
+
+void FollowSystemColors() {
+    LoadSystemColors(QApplication::palette());
+    qApp->installEventFilter(new CPaletteFollower(qApp));
 }

@@ -6,3 +6,6 @@
 class QPalette;
 
 void LoadSystemColors(const QPalette& palette);
+// Loads the application's palette now and again whenever the desktop changes it (a switch to a
+// dark style, say), so that what Rastella draws next follows.
+void FollowSystemColors();

@@ -34,49 +34,75 @@ bool WriteExclusively(const QString& path, const QByteArray& bytes) {
     return written;
 }
 
+// The picture's size in the page, whatever the density of the file drawn.
+constexpr int kPictureWidth = 499;
+constexpr int kPictureHeight = 250;
+
 } // namespace
 
 CWelcomePictureStatic::CWelcomePictureStatic(QWidget* parent) : QWidget(parent) {
-    setFixedSize(499, 250);
-    Load();
+    setFixedSize(kPictureWidth, kPictureHeight);
+    Load(DensityFor(devicePixelRatioF()));
 }
 
 CWelcomePictureStatic::~CWelcomePictureStatic() {
-    if (IsOwnRegularFile(PicturePath()))
-        QFile::remove(PicturePath());
+    for (int density : {1, 2})
+        if (IsOwnRegularFile(PicturePath(density)))
+            QFile::remove(PicturePath(density));
     DeleteImage(m_hImage);
 }
 
-QString CWelcomePictureStatic::PicturePath() {
+QString CWelcomePictureStatic::PicturePath(int density) {
     // The user's own runtime folder where there is one; the shared temporary folder otherwise.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         folder = QDir::tempPath();
-    return folder + QLatin1Char('/') + QLatin1String(g_strWelcomePictureName);
+    QString name = QLatin1String(g_strWelcomePictureName);
+    if (density > 1)
+        name.insert(name.lastIndexOf(QLatin1Char('.')), QStringLiteral("@%1x").arg(density));
+    return folder + QLatin1Char('/') + name;
 }
 
-void CWelcomePictureStatic::Load() {
-    const QString path = PicturePath();
+int CWelcomePictureStatic::Density() const {
+    return m_hImage ? GetWidth(m_hImage) / kPictureWidth : 0;
+}
+
+int CWelcomePictureStatic::DensityFor(qreal devicePixelRatio) {
+    return devicePixelRatio >= 1.5 ? 2 : 1;
+}
+
+HIMAGE CWelcomePictureStatic::Open(int density) {
+    const QString path = PicturePath(density);
     if (!QFileInfo::exists(path)) {
-        QFile resource(QStringLiteral(":/galvista/welcome.gif"));
-        if (!resource.open(QIODevice::ReadOnly) || !WriteExclusively(path, resource.readAll()))
-            return;
+        const QString resource = density > 1
+                                     ? QStringLiteral(":/galvista/welcome@%1x.gif").arg(density)
+                                     : QStringLiteral(":/galvista/welcome.gif");
+        QFile file(resource);
+        if (!file.open(QIODevice::ReadOnly) || !WriteExclusively(path, file.readAll()))
+            return nullptr;
     }
-    if (IsOwnRegularFile(path))
-        m_hImage = InitImageFile(QFile::encodeName(path).constData());
+    return IsOwnRegularFile(path) ? InitImageFile(QFile::encodeName(path).constData()) : nullptr;
+}
+
+void CWelcomePictureStatic::Load(int density) {
+    DeleteImage(m_hImage);
+    m_nDensity = density;
+    m_hImage = Open(density);
+    if (!m_hImage && density > 1)
+        m_hImage = Open(1);
 }
 
 void CWelcomePictureStatic::paintEvent(QPaintEvent*) {
-    if (!m_hImage)
-        Load();
+    // The window may have moved to a screen of another density since the last picture.
+    const int density = DensityFor(devicePixelRatioF());
+    if (!m_hImage || m_nDensity != density)
+        Load(density);
     if (!m_hImage)
         return;
     ChangeColorDepth(&m_hImage, 8, 32);
-    const int w = GetWidth(m_hImage);
-    const int h = GetHeight(m_hImage);
     // The page's background shows around the picture: only the picture's own area is drawn.
     const qreal ratio = devicePixelRatioF();
-    CDrawingSurface surface(qRound(w * ratio), qRound(h * ratio));
+    CDrawingSurface surface(qRound(kPictureWidth * ratio), qRound(kPictureHeight * ratio));
     if (!surface.Dc())
         return;
     DrawImage(m_hImage, surface.Dc(), 0, 0, surface.Width(), surface.Height(), COLORONCOLOR);

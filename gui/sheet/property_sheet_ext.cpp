@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -111,8 +112,9 @@ void CPropertySheetExt::FocusFirstInput() {
     CPropertyPageExt* page = GetActivePage();
     for (QWidget* widget = page->nextInFocusChain(); widget != page;
          widget = widget->nextInFocusChain()) {
+        // A label that takes the focus is a link, not an input.
         if (page->isAncestorOf(widget) && widget->isVisibleTo(page) && widget->isEnabled() &&
-            (widget->focusPolicy() & Qt::TabFocus) != 0) {
+            (widget->focusPolicy() & Qt::TabFocus) != 0 && !qobject_cast<QLabel*>(widget)) {
             // A list keeps its state: focus as a click gives it makes no item current.
             const bool list = qobject_cast<QAbstractItemView*>(widget) != nullptr;
             widget->setFocus(list ? Qt::MouseFocusReason : Qt::TabFocusReason);

@@ -2,7 +2,7 @@
 // Not a test: pictures of Gapmender after a run and of Stylescope with a style chosen, for the
 // documentation. Run it on a display (xvfb-run) so the desktop's fonts are used:
 //
-//   companion_screenshots PROGRAM_FOLDER OUT_FOLDER
+//   companion_screenshots PROGRAM_FOLDER OUT_FOLDER [SUFFIX]
 #include "gapmender/gapmender_dlg.h"
 #include "gui/controls/system_colors.h"
 #include "stylescope/stylescope_dlg.h"
@@ -19,15 +19,16 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s PROGRAM_FOLDER OUT_FOLDER\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s PROGRAM_FOLDER OUT_FOLDER [SUFFIX]\n", argv[0]);
         return 2;
     }
     QTemporaryDir sandbox;
     qputenv("XDG_CONFIG_HOME", sandbox.filePath("config").toLocal8Bit());
     QApplication application(argc, argv);
-    LoadSystemColors(QApplication::palette());
+    FollowSystemColors();
     const QString out = QFile::decodeName(argv[2]);
+    const QString suffix = argc > 3 ? QFile::decodeName(argv[3]) : QString();
 
     const QString photos = sandbox.filePath("Holiday photos");
     QDir().mkpath(photos);
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     gapmender.findChild<QLineEdit*>(QStringLiteral("path"))->setText(photos);
     gapmender.findChild<QPushButton*>(QStringLiteral("start"))->click();
     QTest::qWait(200);
-    gapmender.grab().save(out + QStringLiteral("/gapmender.png"));
+    gapmender.grab().save(out + QStringLiteral("/gapmender%1.png").arg(suffix));
 
     CStylescopeDlg stylescope(QFile::decodeName(argv[1]));
     stylescope.show();
@@ -49,6 +50,6 @@ int main(int argc, char** argv) {
     auto* list = stylescope.findChild<QTreeWidget*>(QStringLiteral("styles"));
     list->setCurrentItem(list->topLevelItem(0));
     QTest::qWait(300);
-    stylescope.grab().save(out + QStringLiteral("/stylescope.png"));
+    stylescope.grab().save(out + QStringLiteral("/stylescope%1.png").arg(suffix));
     return 0;
 }

@@ -7,13 +7,16 @@
 
 #include "gui/controls/bitmap_button.h"
 #include "gui/controls/image_preview_static.h"
+#include "gui/controls/thumbnail_cache.h"
 #include "gui/sheet/limited_text_edit.h"
 
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
 
@@ -65,6 +68,38 @@ QString BoxText(const CLimitedTextEdit* box) {
 }
 
 } // namespace
+
+// Runs a list command as a user gives it: a button's object name, "Alt+Up" or "Alt+Down", or
+// a drop of the focused row as the list makes it: "drop before N", "drop onto N" or "drop at
+// the end". "remove, " first removes the focused row.
+void Command(CAlbumateImageSentence& page, QString command) {
+    if (command.startsWith(QStringLiteral("remove, "))) {
+        QTest::mouseClick(page.m_btnRemove, Qt::LeftButton);
+        command = command.mid(8);
+    }
+    if (command == QStringLiteral("Alt+Up") || command == QStringLiteral("Alt+Down")) {
+        const int key = command == QStringLiteral("Alt+Up") ? Qt::Key_Up : Qt::Key_Down;
+        QTest::keyClick(page.m_listImages, Qt::Key(key), Qt::AltModifier);
+        return;
+    }
+    if (command.startsWith(QStringLiteral("drop"))) {
+        QAbstractItemModel* model = page.m_listImages->model();
+        const QModelIndexList dragged = page.m_listImages->selectionModel()->selectedIndexes();
+        std::unique_ptr<QMimeData> data(model->mimeData(dragged));
+        QVERIFY(data);
+        const int target = command.section(QLatin1Char(' '), -1).toInt();
+        if (command.startsWith(QStringLiteral("drop before ")))
+            model->dropMimeData(data.get(), Qt::MoveAction, target, 0, {});
+        else if (command.startsWith(QStringLiteral("drop onto ")))
+            model->dropMimeData(data.get(), Qt::MoveAction, -1, -1, model->index(target, 0));
+        else
+            model->dropMimeData(data.get(), Qt::MoveAction, -1, -1, {});
+        return;
+    }
+    auto* pressed = page.findChild<CBitmapButton*>(command);
+    QVERIFY(pressed);
+    QTest::mouseClick(pressed, Qt::LeftButton);
+}
 
 class CCaptionsPageTest : public QObject {
     Q_OBJECT
@@ -225,6 +260,34 @@ class CCaptionsPageTest : public QObject {
             << "Last file can not be removed";
         QTest::newRow("move down the only picture")
             << one << 0 << "moveDownButton" << one << QStringList{"1"} << 0 << "";
+        // The keys do what the buttons do.
+        QTest::newRow("Alt+Up") << kThree << 2 << "Alt+Up" << QStringList{"a.jpg", "c.jpg", "b.jpg"}
+                                << n123 << 1 << "";
+        QTest::newRow("Alt+Up on the first row")
+            << kThree << 0 << "Alt+Up" << kThree << n123 << 0 << "";
+        QTest::newRow("Alt+Down") << kThree << 0 << "Alt+Down"
+                                  << QStringList{"b.jpg", "a.jpg", "c.jpg"} << n123 << 1 << "";
+        QTest::newRow("Alt+Down on the last row")
+            << kThree << 2 << "Alt+Down" << kThree << n123 << 2 << "";
+        // A row dropped before another row (or below the last one), as the list drops a
+        // dragged row; the selection goes with the picture.
+        QTest::newRow("dragged to the top")
+            << kThree << 2 << "drop before 0" << QStringList{"c.jpg", "a.jpg", "b.jpg"} << n123 << 0
+            << "";
+        QTest::newRow("dragged below the last")
+            << kThree << 0 << "drop before 3" << QStringList{"b.jpg", "c.jpg", "a.jpg"} << n123 << 2
+            << "";
+        QTest::newRow("dragged onto the next row")
+            << kThree << 0 << "drop onto 2" << QStringList{"b.jpg", "a.jpg", "c.jpg"} << n123 << 1
+            << "";
+        QTest::newRow("dragged onto the empty area")
+            << kThree << 1 << "drop at the end" << QStringList{"a.jpg", "c.jpg", "b.jpg"} << n123
+            << 2 << "";
+        QTest::newRow("dragged to where it is")
+            << kThree << 1 << "drop before 2" << kThree << n123 << 1 << "";
+        QTest::newRow("dragged after a removal")
+            << kThree << 2 << "remove, drop before 0" << QStringList{"b.jpg", "a.jpg"}
+            << QStringList{"1", "2"} << 0 << "";
     }
     void ListCommands() {
         QFETCH(QStringList, names);
@@ -242,9 +305,7 @@ class CCaptionsPageTest : public QObject {
         s.Enter(f.Work("photos"), s.Dest());
         CAlbumateImageSentence& page = s.Page();
         s.ClickRow(start);
-        auto* pressed = page.findChild<CBitmapButton*>(button);
-        QVERIFY(pressed);
-        QTest::mouseClick(pressed, Qt::LeftButton);
+        Command(page, button);
         f.Settle();
         QCOMPARE(s.ImageNames(), order);
         QCOMPARE(s.Column(kColumnFileName), order);
@@ -726,6 +787,55 @@ class CCaptionsPageTest : public QObject {
         QCOMPARE(f.App().GetProfileInt("Sentence", "Number", -1), menu.size());
         for (QPushButton* plus : {s.Page().m_btnCaptionTexts, s.Page().m_btnTooltipTexts})
             QCOMPARE(ChooseFromMenu(plus, {}).mid(0, menu.size() + 1), menu + QStringList{"-"});
+    }
+
+    void ColumnsShareTheListsWidth() {
+        CWizardFixture f;
+        CCaptionsSandbox s(f);
+        s.Enter({"a_rather_long_name_from_a_camera_0001.jpg", "b.jpg"});
+        QTreeView* list = s.Page().m_listImages;
+        for (const QSize grown : {QSize(), QSize(1200, 800)}) {
+            if (grown.isValid()) {
+                f.Sheet().resize(grown);
+                f.Settle();
+            }
+            const QHeaderView* header = list->header();
+            const int viewport = list->viewport()->width();
+            // Every column is inside the list: no horizontal scrolling, the tooltips visible.
+            QCOMPARE(header->length(), viewport);
+            QVERIFY(!list->horizontalScrollBar()->isVisible());
+            QVERIFY(header->sectionSize(kColumnTooltip) >= 40);
+            QVERIFY(header->sectionSize(kColumnFileName) >= header->sectionSize(kColumnNumber));
+            QCOMPARE(header->sectionViewportPosition(kColumnTooltip) +
+                         header->sectionSize(kColumnTooltip),
+                     viewport);
+        }
+    }
+
+    void ThumbnailsAreDrawnForTheRowsShownOnly() {
+        CWizardFixture f;
+        CCaptionsSandbox s(f);
+        QStringList names;
+        for (int i = 0; i < 150; ++i)
+            names << QStringLiteral("p%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+        s.Enter(names);
+        QTreeView* list = s.Page().m_listImages;
+        const auto* thumbnails = s.Page().findChild<CThumbnailCache*>();
+        QVERIFY(thumbnails);
+        const auto drawn = [&](int row) {
+            const QPixmap* picture = thumbnails->Drawn(f.Work("photos/" + names[row]));
+            return picture && !picture->isNull();
+        };
+        QTRY_VERIFY(drawn(0));
+        // The name's cell shows it, at the size of the list's icons.
+        const auto shown = list->model()->index(0, kColumnFileName).data(Qt::DecorationRole);
+        QCOMPARE(shown.value<QPixmap>().toImage(),
+                 thumbnails->Drawn(f.Work("photos/p000.jpg"))->toImage());
+        QVERIFY(list->iconSize().height() > list->fontMetrics().height());
+        QVERIFY(!drawn(149));
+        // Scrolled to the end, the last rows are drawn.
+        list->scrollToBottom();
+        QTRY_VERIFY(drawn(149));
     }
 
     void ButtonsShowTheirState() {

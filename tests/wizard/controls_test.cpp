@@ -7,11 +7,14 @@
 #include "gui/controls/logo_link_static.h"
 #include "gui/controls/overlay_label_static.h"
 #include "gui/controls/system_colors.h"
+#include "gui/controls/thumbnail_cache.h"
+#include "gui/controls/welcome_picture_static.h"
 #include "platform/drawing/gdi_sys_colors.h"
 #include "wizard_fixture.h"
 
 #include <QImage>
 #include <QPalette>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -135,6 +138,113 @@ class CControlsTest : public QObject {
         SetSysColors(2, indexes, colors);
     }
 
+    void SystemColoursFollowTheDesktopsPalette() {
+        const QPalette before = QApplication::palette();
+        FollowSystemColors();
+        QPalette dark = before;
+        dark.setColor(QPalette::Base, QColor(30, 30, 30));
+        dark.setColor(QPalette::Text, QColor(230, 230, 230));
+        QApplication::setPalette(dark);
+        QCOMPARE(GetSysColor(COLOR_WINDOW), RGB(30, 30, 30));
+        QCOMPARE(GetSysColor(COLOR_WINDOWTEXT), RGB(230, 230, 230));
+        // What Rastella draws next takes it: the preview's empty area.
+        CImagePreviewStatic preview;
+        preview.resize(40, 30);
+        QCOMPARE(preview.grab().toImage().pixelColor(20, 15), QColor(30, 30, 30));
+        QApplication::setPalette(before);
+        QCOMPARE(GetSysColor(COLOR_WINDOW), ColorRefOf(before.color(QPalette::Base)));
+    }
+
+    void WelcomePictureDensityFollowsTheScreen_data() {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<int>("density");
+        QTest::newRow("100 %") << 1.0 << 1;
+        QTest::newRow("125 %") << 1.25 << 1;
+        QTest::newRow("150 %") << 1.5 << 2;
+        QTest::newRow("200 %") << 2.0 << 2;
+        QTest::newRow("300 %") << 3.0 << 2;
+    }
+    void WelcomePictureDensityFollowsTheScreen() {
+        QFETCH(qreal, ratio);
+        QFETCH(int, density);
+        QCOMPARE(CWelcomePictureStatic::DensityFor(ratio), density);
+    }
+
+    void WelcomePictureOfEachDensityIsItsOwnFile() {
+        QTemporaryDir runtime;
+        const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        {
+            CWelcomePictureStatic picture;
+            picture.show();
+            QVERIFY(picture.HasImage());
+            QCOMPARE(picture.Density(),
+                     CWelcomePictureStatic::DensityFor(picture.devicePixelRatioF()));
+            for (int density : {1, 2}) {
+                HIMAGE image = CWelcomePictureStatic::Open(density);
+                QVERIFY(image);
+                QCOMPARE(GetWidth(image), 499 * density);
+                QCOMPARE(GetHeight(image), 250 * density);
+                DeleteImage(image);
+                QVERIFY(QFileInfo(CWelcomePictureStatic::PicturePath(density)).isFile());
+            }
+        }
+        // Both files go with the picture.
+        QVERIFY(!QFileInfo::exists(CWelcomePictureStatic::PicturePath(1)));
+        QVERIFY(!QFileInfo::exists(CWelcomePictureStatic::PicturePath(2)));
+        if (savedRuntime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    }
+
+    void ThumbnailFitsItsBox_data() {
+        QTest::addColumn<QSize>("image");
+        QTest::addColumn<QSize>("drawn");
+        QTest::newRow("landscape") << QSize(400, 200) << QSize(48, 24);
+        QTest::newRow("portrait") << QSize(150, 600) << QSize(12, 48);
+        QTest::newRow("square") << QSize(300, 300) << QSize(48, 48);
+    }
+    void ThumbnailFitsItsBox() {
+        QFETCH(QSize, image);
+        QFETCH(QSize, drawn);
+        QTemporaryDir dir;
+        const QString path =
+            TwoColourPng(dir.filePath("p.png"), image.width(), image.height(), Qt::red, Qt::blue);
+        const QImage thumbnail = DrawThumbnail(path, QSize(48, 48));
+        QCOMPARE(thumbnail.size(), drawn);
+        QCOMPARE(thumbnail.pixelColor(1, drawn.height() / 2), QColor(Qt::red));
+        QCOMPARE(thumbnail.pixelColor(drawn.width() - 2, drawn.height() / 2), QColor(Qt::blue));
+    }
+
+    void ThumbnailCacheDrawsInTheBackgroundAndKeepsWhatItDrew() {
+        QTemporaryDir dir;
+        const QString good = TwoColourPng(dir.filePath("good.png"), 80, 40, Qt::red, Qt::blue);
+        const QString damaged = dir.filePath("damaged.jpg");
+        QFile file(damaged);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\xff\xd8\xff\xe0 not a picture"));
+        file.close();
+        CThumbnailCache cache(QSize(16, 16), 2.0);
+        QSignalSpy ready(&cache, &CThumbnailCache::Ready);
+        QCOMPARE(cache.Find(good), nullptr);
+        QCOMPARE(cache.Find(damaged), nullptr);
+        QTRY_VERIFY(cache.Drawn(good) && cache.Drawn(damaged));
+        QVERIFY(ready.count() >= 1);
+        // Drawn for the screen's density, centred in its box.
+        const QPixmap* picture = cache.Find(good);
+        QCOMPARE(picture->size(), QSize(32, 32));
+        QCOMPARE(picture->devicePixelRatio(), 2.0);
+        const QImage pixels = picture->toImage();
+        QCOMPARE(pixels.pixelColor(16, 2).alpha(), 0);
+        QCOMPARE(pixels.pixelColor(2, 16), QColor(Qt::red));
+        // A file that cannot be opened is kept as such, not drawn again and again.
+        QVERIFY(cache.Find(damaged)->isNull());
+        const auto delivered = ready.count();
+        QTest::qWait(50);
+        QCOMPARE(ready.count(), delivered);
+    }
+
     void LogoClickOpensTheHomePage() {
         CWizardFixture f;
         CLogoLinkStatic logo;
@@ -143,6 +253,13 @@ class CControlsTest : public QObject {
         QTest::mouseClick(&logo, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(f.m_arrShell.size(), size_t(1));
         QVERIFY(f.m_arrShell[0].m_strTarget.startsWith(QStringLiteral("https://")));
+        // From the keyboard: reached with Tab, opened with Space; Enter is left to the wizard.
+        QVERIFY(logo.focusPolicy() & Qt::TabFocus);
+        QTest::keyClick(&logo, Qt::Key_Return);
+        QCOMPARE(f.m_arrShell.size(), size_t(1));
+        QTest::keyClick(&logo, Qt::Key_Space);
+        QCOMPARE(f.m_arrShell.size(), size_t(2));
+        QCOMPARE(f.m_arrShell[1].m_strTarget, f.m_arrShell[0].m_strTarget);
     }
 
     void ShellOpensPathsAsFilesAndAddressesAsAddresses_data() {

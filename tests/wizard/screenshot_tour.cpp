@@ -3,6 +3,7 @@
 // page: screenshot_tour OUTPUT_FOLDER PROGRAM_FOLDER SAMPLES_FOLDER [SUFFIX]. Run it under a
 // real display (Xvfb) to see the pages as a user does; QT_SCALE_FACTOR=2 shows 200 %.
 #include "gui/controls/system_colors.h"
+#include "wizard/pages/add_text_tool_dialog.h"
 #include "wizard_fixture.h"
 
 #include <QApplication>
@@ -36,7 +37,7 @@ void WaitForPage(CWizardFixture& f, int page) {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("GalvistaHTML"));
-    LoadSystemColors(QApplication::palette());
+    FollowSystemColors();
     const QStringList args = QApplication::arguments();
     if (args.size() < 4)
         return 2;
@@ -66,6 +67,12 @@ int main(int argc, char** argv) {
     Save(f, out, QStringLiteral("06-names"), suffix);
     f.Next();
     Save(f, out, QStringLiteral("07-captions"), suffix);
+    {
+        CAddTextToolDlg texts(&f.Sheet());
+        texts.show();
+        QTest::qWait(300);
+        texts.grab().save(out + QStringLiteral("/dialog-add-text-tool%1.png").arg(suffix));
+    }
     f.Next();
     Save(f, out, QStringLiteral("08-ready"), suffix);
     f.Next();

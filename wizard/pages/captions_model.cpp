@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wizard/pages/captions_model.h"
 
+#include "gui/controls/thumbnail_cache.h"
 #include "wizard/albumate_app.h"
 
+#include <QMimeData>
+#include <QPixmap>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -23,6 +27,16 @@ QString Lookup(const CCaptionMap& map, const std::string& key) {
 } // namespace
 
 CCaptionsModel::CCaptionsModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void CCaptionsModel::SetThumbnails(CThumbnailCache* thumbnails) {
+    m_pThumbnails = thumbnails;
+    // Newly drawn pictures show where their rows are shown; the view repaints only those.
+    connect(thumbnails, &CThumbnailCache::Ready, this, [this] {
+        if (rowCount() > 0)
+            emit dataChanged(index(0, kColumnFileName), index(rowCount() - 1, kColumnFileName),
+                             {Qt::DecorationRole});
+    });
+}
 
 void CCaptionsModel::Reset(std::vector<IMAGEENTRY>& images, const CCaptionMap& captions,
                            const CCaptionMap& tooltips) {
@@ -77,6 +91,28 @@ void CCaptionsModel::SwapWithNext(int r) {
     emit dataChanged(index(r, kColumnFileName), index(r + 1, kColumnTooltip));
 }
 
+bool CCaptionsModel::MoveRow(int from, int to) {
+    const int n = rowCount();
+    if (from < 0 || from >= n || to < 0 || to > n || to == from || to == from + 1)
+        return false;
+    beginMoveRows({}, from, from, {}, to);
+    // The element at from goes to stand before the one that was at to.
+    const auto rotate = [from, to](auto& items) {
+        const auto at = items.begin() + from;
+        if (to > from)
+            std::rotate(at, at + 1, items.begin() + to);
+        else
+            std::rotate(items.begin() + to, at, at + 1);
+    };
+    rotate(*m_pImages);
+    rotate(m_arrTexts);
+    endMoveRows();
+    // The numbers stay with the positions: their cells now read for other pictures.
+    emit dataChanged(index(std::min(from, to), kColumnNumber),
+                     index(std::max(from, to) - (to > from ? 1 : 0), kColumnNumber));
+    return true;
+}
+
 void CCaptionsModel::Remove(int r) {
     beginRemoveRows({}, r, r);
     m_pImages->erase(m_pImages->begin() + r);
@@ -111,6 +147,11 @@ QVariant CCaptionsModel::data(const QModelIndex& index, int role) const {
     const bool text = column == kColumnCaption || column == kColumnTooltip;
     if (role == kCellTextRole && text)
         return Text(row, column);
+    if (role == Qt::DecorationRole && column == kColumnFileName)
+        return Thumbnail(row);
+    // The whole name, for a name elided in its column.
+    if (role == Qt::ToolTipRole && column == kColumnFileName)
+        return data(index, Qt::DisplayRole);
     if (role != Qt::DisplayRole)
         return {};
     switch (column) {
@@ -122,6 +163,16 @@ QVariant CCaptionsModel::data(const QModelIndex& index, int role) const {
     default:
         return OneLineText(Text(row, column));
     }
+}
+
+QVariant CCaptionsModel::Thumbnail(int row) const {
+    if (!m_pThumbnails)
+        return {};
+    const QString path = FromSetting((*m_pImages)[static_cast<std::size_t>(row)].m_strPath);
+    if (const QPixmap* drawn = m_pThumbnails->Find(path); drawn && !drawn->isNull())
+        return *drawn;
+    // An empty box keeps the names in line until the picture is drawn.
+    return m_pThumbnails->Blank();
 }
 
 QVariant CCaptionsModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -139,4 +190,43 @@ QVariant CCaptionsModel::headerData(int section, Qt::Orientation orientation, in
     default:
         return {};
     }
+}
+
+Qt::ItemFlags CCaptionsModel::flags(const QModelIndex& index) const {
+    // Rows are dropped between rows, never onto one.
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    return QAbstractTableModel::flags(index) | Qt::ItemIsDragEnabled;
+}
+
+Qt::DropActions CCaptionsModel::supportedDropActions() const {
+    return Qt::MoveAction;
+}
+
+QStringList CCaptionsModel::mimeTypes() const {
+    return {QString::fromLatin1(kRowMimeType)};
+}
+
+QMimeData* CCaptionsModel::mimeData(const QModelIndexList& indexes) const {
+    if (indexes.isEmpty())
+        return nullptr;
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kRowMimeType), QByteArray::number(indexes.first().row()));
+    return data;
+}
+
+bool CCaptionsModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row,
+                                  int /*column*/, const QModelIndex& parent) {
+    if (!data || action != Qt::MoveAction || !data->hasFormat(QString::fromLatin1(kRowMimeType)))
+        return false;
+    bool ok = false;
+    const int from = data->data(QString::fromLatin1(kRowMimeType)).toInt(&ok);
+    if (!ok)
+        return false;
+    // Onto a row: before it; below the last row: to the end.
+    const int to = parent.isValid() ? parent.row() : row < 0 ? rowCount() : row;
+    MoveRow(from, to);
+    // The row is moved here and nothing is left for the view to remove: a move to where the
+    // row stands is no move, and a refused one must not let the view take the row away.
+    return false;
 }

@@ -3,6 +3,8 @@
 // The captions page's list: one row per picture of the sheet's image list, in publication
 // order, with its number, file name, caption and tooltip. The model owns the texts while the
 // page is active and moves, removes and numbers rows together with the images they belong to.
+// Rows are dragged within the list to move a picture; beside each name is a small picture of
+// it, drawn when the row is first shown.
 
 #include "engine/comments_file.h"
 #include "engine/image_entry.h"
@@ -10,6 +12,8 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <vector>
+
+class CThumbnailCache;
 
 // Columns of the image list.
 enum EImageColumn { kColumnNumber, kColumnFileName, kColumnCaption, kColumnTooltip };
@@ -22,7 +26,13 @@ class CCaptionsModel : public QAbstractTableModel {
     // form it shows.
     static constexpr int kCellTextRole = Qt::UserRole;
 
+    // The MIME type of a row dragged within the list.
+    static constexpr char kRowMimeType[] = "application/x-galvistahtml-picture-row";
+
     explicit CCaptionsModel(QObject* parent = nullptr);
+
+    // The small pictures beside the names; none without a cache.
+    void SetThumbnails(CThumbnailCache* thumbnails);
 
     // One row per image, with the texts the maps hold for its key. The images stay the
     // caller's and must outlive the rows (until the next Reset or Clear).
@@ -37,6 +47,9 @@ class CCaptionsModel : public QAbstractTableModel {
     void SetEveryText(int column, const QString& text, bool onlyEmpty);
     // Swaps rows r and r + 1 with their images; the numbers stay with the positions.
     void SwapWithNext(int r);
+    // Moves row from with its image and texts to stand before row to (rowCount() for the end);
+    // the numbers stay with the positions.
+    bool MoveRow(int from, int to);
     // Removes the row with its image and its number: the numbers of the others stay.
     void Remove(int r);
     // The texts by image key into the maps.
@@ -47,6 +60,12 @@ class CCaptionsModel : public QAbstractTableModel {
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    Qt::DropActions supportedDropActions() const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
 
   private:
     struct CRowTexts {
@@ -54,8 +73,10 @@ class CCaptionsModel : public QAbstractTableModel {
         QString m_strTooltip;
     };
     QString& TextOf(int row, int column);
+    QVariant Thumbnail(int row) const;
 
     std::vector<IMAGEENTRY>* m_pImages = nullptr;
     std::vector<CRowTexts> m_arrTexts; // aligned with *m_pImages
     std::vector<int> m_arrNumbers;     // the row numbers the list was filled with
+    CThumbnailCache* m_pThumbnails = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "engine/image_entry.h"
 #include "gui/controls/bitmap_button.h"
 #include "gui/controls/image_preview_static.h"
+#include "gui/controls/thumbnail_cache.h"
 #include "gui/desktop/message_box.h"
 #include "gui/sheet/limited_text_edit.h"
 #include "gui/sheet/wait_cursor.h"
@@ -22,6 +23,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -29,7 +32,10 @@
 namespace {
 
 constexpr int kNumberColumnMinWidth = 30;
-constexpr int kColumnWidths[] = {kNumberColumnMinWidth, 150, 700, 700};
+// The share of the list's width the names take; the caption and tooltip columns share the rest.
+constexpr double kFileNameShare = 0.4;
+// The small pictures beside the names, in lines of text.
+constexpr double kThumbnailLines = 1.6;
 // Lines of text the caption and tooltip boxes show.
 constexpr int kBoxLines = 3;
 
@@ -52,6 +58,41 @@ class CFlagScope {
 
   private:
     bool& m_rFlag;
+};
+
+// File names lose their middle, where a camera's numbering is, and keep their ends; captions and
+// tooltips lose their ends.
+class CCaptionsDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode =
+            index.column() == kColumnFileName ? Qt::ElideMiddle : Qt::ElideRight;
+    }
+
+    // Every row as high as a picture, whichever columns the list measures its rows by.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), option.decorationSize.height() + 2));
+        return size;
+    }
+};
+
+// Column titles too narrow for their text end in an ellipsis instead of being cut.
+class CElidingHeader : public QHeaderView {
+  public:
+    using QHeaderView::QHeaderView;
+
+  protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, option, this);
+        option->text = option->fontMetrics.elidedText(option->text, Qt::ElideRight,
+                                                       sectionSize(logicalIndex) - 2 * margin);
+    }
 };
 
 } // namespace
@@ -82,18 +123,42 @@ CAlbumateImageSentence::CAlbumateImageSentence(QWidget* parent)
 
     m_listImages->setAccessibleName(tr("Source images"));
     m_listImages->setModel(m_pImagesModel);
+    m_listImages->setHeader(new CElidingHeader(Qt::Horizontal, m_listImages));
+    m_listImages->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_listImages->setRootIsDecorated(false);
     m_listImages->setItemsExpandable(false);
-    // Every row is one line high, so thousands of rows lay out and scroll without measuring.
+    // Every row is as high as the first, so thousands of rows lay out and scroll without
+    // measuring.
     m_listImages->setUniformRowHeights(true);
     m_listImages->setSelectionMode(QAbstractItemView::SingleSelection);
     m_listImages->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_listImages->setAllColumnsShowFocus(true);
     m_listImages->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_listImages->setItemDelegate(new CCaptionsDelegate(m_listImages));
     m_listImages->header()->setSectionsMovable(false);
     m_listImages->header()->setStretchLastSection(false);
-    for (int column = 0; column < 4; ++column)
-        m_listImages->header()->resizeSection(column, kColumnWidths[column]);
+    // The columns share the list's width: nothing hides beyond a horizontal scroll.
+    m_listImages->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Its viewport: narrower also when the vertical scroll bar appears.
+    m_listImages->viewport()->installEventFilter(this);
+    // A picture is moved by dragging its row to another place.
+    m_listImages->setDragEnabled(true);
+    m_listImages->setAcceptDrops(true);
+    m_listImages->setDropIndicatorShown(true);
+    m_listImages->setDragDropMode(QAbstractItemView::InternalMove);
+    m_listImages->setDefaultDropAction(Qt::MoveAction);
+    const int thumbnail = qRound(kThumbnailLines * m_listImages->fontMetrics().height());
+    m_listImages->setIconSize(QSize(thumbnail, thumbnail));
+    m_pImagesModel->SetThumbnails(
+        new CThumbnailCache(QSize(thumbnail, thumbnail), devicePixelRatioF(), this));
+    // Alt+Up and Alt+Down move the picture as the buttons do, wherever the focus is on the page.
+    const auto addShortcut = [this](QKeyCombination keys, void (CAlbumateImageSentence::*move)()) {
+        auto* shortcut = new QShortcut(QKeySequence(keys), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, move);
+    };
+    addShortcut(Qt::ALT | Qt::Key_Up, &CAlbumateImageSentence::OnMoveUp);
+    addShortcut(Qt::ALT | Qt::Key_Down, &CAlbumateImageSentence::OnMoveDown);
 
     LayOutControls();
 
@@ -250,6 +315,24 @@ BOOL CAlbumateImageSentence::OnSetActive() {
     return CPropertyPageExt::OnSetActive();
 }
 
+bool CAlbumateImageSentence::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_listImages->viewport() && event->type() == QEvent::Resize)
+        FitColumns();
+    return CPropertyPageExt::eventFilter(watched, event);
+}
+
+void CAlbumateImageSentence::FitColumns() {
+    QHeaderView* header = m_listImages->header();
+    const int width = m_listImages->viewport()->width() - header->sectionSize(kColumnNumber);
+    if (width <= 0)
+        return;
+    const int name = qRound(width * kFileNameShare);
+    const int caption = (width - name) / 2;
+    header->resizeSection(kColumnFileName, name);
+    header->resizeSection(kColumnCaption, caption);
+    header->resizeSection(kColumnTooltip, width - name - caption);
+}
+
 void CAlbumateImageSentence::FitNumberColumn() {
     // Filled rows are numbered 1 to the count.
     const QString widest = QString::number(m_pImagesModel->rowCount());
@@ -259,6 +342,7 @@ void CAlbumateImageSentence::FitNumberColumn() {
                             8;
     m_listImages->header()->resizeSection(kColumnNumber,
                                           std::max(kNumberColumnMinWidth, numberWidth));
+    FitColumns();
 }
 
 int CAlbumateImageSentence::FocusedRow() const {

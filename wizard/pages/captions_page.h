@@ -68,6 +68,7 @@ class CAlbumateImageSentence : public CPropertyPageExt {
 
   protected:
     bool DoDataExchange(CDataExchange& dx) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // The list top left, the preview with its buttons top right, the boxes below the list.
@@ -89,6 +90,8 @@ class CAlbumateImageSentence : public CPropertyPageExt {
     static int Column(ESide side);
     // The number column as wide as the largest number.
     void FitNumberColumn();
+    // The other columns share the rest of the list's width.
+    void FitColumns();
 
     // Set while the page rebuilds or rearranges the list, when its notifications mean nothing.
     bool m_bUpdatingList = false;
