@@ -94,11 +94,13 @@ bool ParsePublishOptions(const std::vector<std::string>& args, CPublishOptions& 
          }},
         {"--threads",
          [&](const std::string& v) { return ParseNumber(v, options.m_nThreads, 1, 256); }},
+        {"--order", [&](const std::string& v) { return ParsePictureOrder(v, options.m_eOrder); }},
     };
     const std::map<std::string, bool*> flags = {
         {"--gif", &gif},
         {"--no-background-image", &options.m_bNoBkgndImage},
         {"--update", &options.m_bUpdate},
+        {"--albums", &options.m_bAlbums},
         {"--list-styles", &options.m_bListStyles},
         {"--help", &options.m_bHelp},
     };
@@ -130,6 +132,8 @@ bool ParsePublishOptions(const std::vector<std::string>& args, CPublishOptions& 
         }
         if (!setter->second(value)) {
             error = "bad value for " + option + ": \"" + value + "\"";
+            if (option == "--order")
+                error += " (name or date)";
             return false;
         }
     }
@@ -160,7 +164,8 @@ pages folder and a new main page into the destination; earlier publications stay
 (with --update, the latest one is brought up to date instead).
 Captions and tooltips come from "_comments.txt" in the destination, when it exists.
 
-  --source DIR               folder holding the pictures (not searched recursively)
+  --source DIR               folder holding the pictures (its sub-folders only with
+                             --albums)
   --dest DIR                 destination folder; created when it does not exist
   --style NAME|PATH          style by its shown name (see --list-styles) or a style
                              folder's path; default: the first style
@@ -179,11 +184,21 @@ Captions and tooltips come from "_comments.txt" in the destination, when it exis
                              pages take its extension
   --prefix NAME              name of the pages folder (default "sources")
   --threads N                pictures converted at once (default: one per core)
+  --order name|date          order of the pictures: by file name (the default), or
+                             by the date taken (EXIF DateTimeOriginal, with its
+                             offset from UTC where the file gives one; else the
+                             file's modification time), equal dates by name
   --update                   update the latest publication in the destination (the
                              highest-numbered pages folder and main page of these
                              names) in place: only new and changed pictures are
                              converted, the pages are rewritten, removed pictures'
                              files deleted; without one, publish as a first run does
+  --albums                   every sub-folder holding pictures, at any depth up to 16,
+                             becomes an album: a gallery of its own in the pages
+                             folder, shown on the page above it with a cover, its
+                             title (the folder's name, or its caption in
+                             "_comments.txt") and its number of pictures; hidden
+                             folders and links to folders are skipped
   --list-styles              print the styles found beside the program, then stop
   --help                     print this text, then stop
   --version                  print the program's version, then stop (alone)

@@ -3,6 +3,7 @@
 // The command line of galvista-publish: parsing and checking of the option syntax. What
 // the options name (folders, styles, files) is checked when the publication is set up.
 
+#include "engine/picture_order.h"
 #include "engine/publication_defaults.h"
 #include "platform/drawing/win_types.h"
 
@@ -29,6 +30,8 @@ struct CPublishOptions {
     std::string m_strMainPage = kDefaultMainPageName;
     std::string m_strPrefix = kDefaultFolderPrefix;
     bool m_bUpdate = false; // update the latest publication in the destination in place
+    EPictureOrder m_eOrder = EPictureOrder::kName;
+    bool m_bAlbums = false; // sub-folders with pictures become albums
     bool m_bListStyles = false;
     bool m_bHelp = false;
 };

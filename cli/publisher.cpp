@@ -112,6 +112,8 @@ std::optional<CAlbumateSettings> CheckInput(const CPublishOptions& options,
     s.m_nImageMaxHeight = options.m_nMaxHeight;
     s.m_nJpegQuality = options.m_nJpegQuality;
     s.m_bUpdateLatest = options.m_bUpdate;
+    s.m_eOrder = options.m_eOrder;
+    s.m_bAlbums = options.m_bAlbums;
     s.m_strMainPageName = options.m_strMainPage;
     CleanMainPageName(s.m_strMainPageName);
     s.m_strFolderPrefix = options.m_strPrefix;

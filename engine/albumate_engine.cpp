@@ -39,6 +39,10 @@ bool HasImageExtension(std::string_view path) {
 
 } // namespace
 
+bool IsSourcePictureName(std::string_view name) {
+    return !name.starts_with(kThumbnailPrefix) && HasImageExtension(name);
+}
+
 void CAlbumateEngine::ReportProgress(int, int, const std::string&) {}
 
 CAlbumateEngine::~CAlbumateEngine() {
@@ -56,6 +60,9 @@ bool CAlbumateEngine::ScanSourceFolder() {
     }
     if (!readable)
         m_arrImages.clear();
+    // The listing is in name order already; dates are read only when they are asked for.
+    if (m_settings.m_eOrder != EPictureOrder::kName)
+        OrderPictures(m_arrImages, m_settings.m_eOrder);
     return readable;
 }
 
@@ -122,6 +129,9 @@ ERunResult CAlbumateEngine::RunPublication(const CStopRequest& stop) {
         ReportProgress(50, 100, "Copying all style resources...");
         CopyStyleResources();
         StopPoint(*m_pStopRequest);
+        if (m_settings.m_bAlbums)
+            PublishAlbums();
+        StopPoint(*m_pStopRequest);
         ReportProgress(60, 100, "Image peraring ...");
         GeneratePages();
         if (m_pUpdate)
@@ -131,6 +141,8 @@ ERunResult CAlbumateEngine::RunPublication(const CStopRequest& stop) {
         // A complete publication is never taken away again; a stand-in no main page replaced
         // is no page of it.
         m_mainPageStandIn.RemoveAll();
+        if (m_pParentCreated)
+            m_pParentCreated->TakeOver(m_createdOutput);
         m_createdOutput.Clear();
         return ERunResult::kComplete;
     } catch (const CRunStopped&) {
@@ -158,7 +170,8 @@ int CAlbumateEngine::GeneratePages() {
                        *m_pStopRequest, [this](int position, int range, const std::string& text) {
                            ReportProgress(position, range, text);
                        });
-    GenerateTemplatePages({m_settings, m_arrImages, m_mapDescriptions, m_mapTooltips, writer},
+    GenerateTemplatePages({m_settings, m_arrImages, m_mapDescriptions, m_mapTooltips, writer,
+                           m_settings.m_bAlbums ? &m_albumPlace : nullptr},
                           m_nTemplatesUsed, m_pUpdate ? &m_pUpdate->Templates() : nullptr);
     return 1;
 }

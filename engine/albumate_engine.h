@@ -9,6 +9,8 @@
 // (between pictures, within a picture between reading and saving, between style files and
 // between pages), removes what this publication created, and returns ERunResult::kStopped.
 
+#include "engine/album_placeholders.h"
+#include "engine/album_tree.h"
 #include "engine/albumate_settings.h"
 #include "engine/comments_file.h"
 #include "engine/created_files.h"
@@ -18,6 +20,7 @@
 #include "engine/style_placeholders.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,8 +49,9 @@ class CAlbumateEngine {
     // then the status text. The engine reports from the thread that runs it.
     virtual void ReportProgress(int position, int range, const std::string& text);
 
-    // Fills m_arrImages from the files directly in the source folder (listing order); false
-    // when the folder could not be listed (the list is then empty).
+    // Fills m_arrImages from the files directly in the source folder, in the settings' order
+    // (the listing's name order, or by date taken); false when the folder could not be listed
+    // (the list is then empty).
     bool ScanSourceFolder();
 
     // Chooses a pages folder and a main page name not taken in the destination and takes
@@ -87,6 +91,9 @@ class CAlbumateEngine {
     void CopyStyleResources();
     // Generates the pages of every template found in the pages folder; returns 1.
     int GeneratePages();
+    // With m_bAlbums: publishes every album below the source into the pages folder, each a
+    // gallery of its own, and notes them for the overview.
+    void PublishAlbums();
 
     CAlbumateSettings& m_settings;
     std::vector<IMAGEENTRY> m_arrImages;        // publication order
@@ -107,6 +114,14 @@ class CAlbumateEngine {
     CStylePlaceholders m_stylePlaceholders;
 
   private:
+    // The album's folder in the pages folder, taken for this run; empty when none can be.
+    std::string TakeAlbumFolder(const CAlbumFolder& album, std::set<std::string>& used,
+                                const std::string& earlier);
+    // Publishes one album in its folder; false when its output folders cannot be made.
+    bool PublishAlbum(const CAlbumFolder& album, const std::string& folder);
+    // The link to the cover thumbnail from the destination folder; `named` is the file name
+    // the captions name, empty for the first picture.
+    std::string CoverLink(const std::string& named) const;
     // RunWholePublication's steps; memory running out is caught around them.
     ERunResult PrepareAndRun(const CStopRequest& stop);
     std::string CaptionsFilePath() const;
@@ -134,4 +149,18 @@ class CAlbumateEngine {
     bool m_bUpdatesEarlier = false;
     // The update in progress, when the run is one.
     std::unique_ptr<CPublicationUpdate> m_pUpdate;
+    // The albums below the source, scanned by the run of the main page; an album's run
+    // publishes those below its own folder.
+    CAlbumFolder m_albumTree;
+    const CAlbumFolder* m_pAlbumFolder = nullptr;
+    // The trail above this gallery and the albums of its overview.
+    CAlbumPlace m_albumPlace;
+    // An album's run hands what it created to the run above it when it completes, so that a
+    // stop there still takes the whole new publication away.
+    CCreatedFiles* m_pParentCreated = nullptr;
+    // An album's run reports through the run of the main page.
+    CAlbumateEngine* m_pParentRun = nullptr;
 };
+
+// A file name the source scan takes as a picture.
+bool IsSourcePictureName(std::string_view name);

@@ -4,6 +4,7 @@
 // them during the run. Values that come from the user's profile start empty here; whoever
 // reads the profile (the wizard, or the command line from its options) fills them in.
 
+#include "engine/picture_order.h"
 #include "engine/publication_defaults.h"
 #include "platform/drawing/win_types.h"
 
@@ -35,4 +36,8 @@ struct CAlbumateSettings {
     // The run brings the latest publication in the destination up to date instead of making
     // a new one; with none there, it makes one that later runs can update.
     bool m_bUpdateLatest = false;
+    // Every sub-folder holding pictures below the source becomes an album of its own.
+    bool m_bAlbums = false;
+    // The order the scan puts the pictures in: by name, or by the time they were taken.
+    EPictureOrder m_eOrder = EPictureOrder::kName;
 };

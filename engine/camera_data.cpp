@@ -5,6 +5,7 @@
 
 #include <libexif/exif-data.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 
@@ -50,10 +51,49 @@ bool StartsWithWord(std::string_view text, std::string_view word) {
     return text.size() == word.size() || text[word.size()] == ' ';
 }
 
+bool AllDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) != 0;
+    });
+}
+
+int Number(std::string_view digits) {
+    int value = 0;
+    for (char c : digits)
+        value = value * 10 + (c - '0');
+    return value;
+}
+
+bool ValidDay(int year, int month, int day) {
+    static constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1])
+        return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month != 2 || day < 29 || leap;
+}
+
+// "+HH:MM" or "-HH:MM" into minutes east of UTC; false for anything else.
+bool ParseOffset(std::string_view offset, int& minutes) {
+    if (offset.size() != 6 || (offset[0] != '+' && offset[0] != '-') || offset[3] != ':' ||
+        !AllDigits(offset.substr(1, 2)) || !AllDigits(offset.substr(4, 2)))
+        return false;
+    const int hours = Number(offset.substr(1, 2));
+    const int rest = Number(offset.substr(4, 2));
+    if (hours > 14 || rest > 59)
+        return false;
+    minutes = (hours * 60 + rest) * (offset[0] == '-' ? -1 : 1);
+    return true;
+}
+
+// libexif reads a JPEG's markers up to its EXIF segment and no further.
+std::unique_ptr<ExifData, CExifDataDeleter> ReadExifBlock(const std::string& path) {
+    return std::unique_ptr<ExifData, CExifDataDeleter>(exif_data_new_from_file(path.c_str()));
+}
+
 } // namespace
 
 CCameraData ReadCameraData(const std::string& path) {
-    const std::unique_ptr<ExifData, CExifDataDeleter> data(exif_data_new_from_file(path.c_str()));
+    const auto data = ReadExifBlock(path);
     if (!data)
         return {};
     CCameraData camera;
@@ -95,4 +135,36 @@ std::string CameraText(std::string_view make, std::string_view model) {
 
 std::string CameraTextForPage(std::string_view camera) {
     return KeepPlaceholdersOut(EscapeHtml(camera));
+}
+
+bool ParseExifDateTime(std::string_view date, std::string_view offset, CExifDateTime& taken) {
+    // "YYYY:MM:DD HH:MM:SS"
+    if (date.size() < 19 || date[4] != ':' || date[7] != ':' || date[10] != ' ' ||
+        date[13] != ':' || date[16] != ':')
+        return false;
+    for (std::size_t at : {0u, 5u, 8u, 11u, 14u, 17u})
+        if (!AllDigits(date.substr(at, at == 0 ? 4 : 2)))
+            return false;
+    CExifDateTime parsed;
+    parsed.m_nYear = Number(date.substr(0, 4));
+    parsed.m_nMonth = Number(date.substr(5, 2));
+    parsed.m_nDay = Number(date.substr(8, 2));
+    parsed.m_nHour = Number(date.substr(11, 2));
+    parsed.m_nMinute = Number(date.substr(14, 2));
+    parsed.m_nSecond = Number(date.substr(17, 2));
+    if (!ValidDay(parsed.m_nYear, parsed.m_nMonth, parsed.m_nDay) || parsed.m_nHour > 23 ||
+        parsed.m_nMinute > 59 || parsed.m_nSecond > 60)
+        return false;
+    parsed.m_bHasOffset = ParseOffset(offset, parsed.m_nOffsetMinutes);
+    taken = parsed;
+    return true;
+}
+
+bool ReadExifDateTime(const std::string& path, CExifDateTime& taken) {
+    const auto data = ReadExifBlock(path);
+    if (!data)
+        return false;
+    ExifContent* exif = data->ifd[EXIF_IFD_EXIF];
+    return ParseExifDateTime(AsciiEntry(exif, EXIF_TAG_DATE_TIME_ORIGINAL),
+                             AsciiEntry(exif, EXIF_TAG_OFFSET_TIME_ORIGINAL), taken);
 }

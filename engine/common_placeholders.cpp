@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/common_placeholders.h"
 
+#include "engine/album_placeholders.h"
 #include "engine/html_escape.h"
 #include "engine/program_info.h"
 #include "engine/template_ops.h"
@@ -52,4 +53,6 @@ void ReplaceCommonTags(const CLayoutContext& context, CPageBuffer& text, bool in
     for (std::ptrdiff_t at = FindTag(text, placeholder, 0); at >= 0;
          at = FindTag(text, placeholder, at + static_cast<std::ptrdiff_t>(prefix.size())))
         ReplaceRange(text, at, at + static_cast<std::ptrdiff_t>(placeholder.size()), prefix);
+    // Last: what the album words bring holds no placeholder for another step.
+    ReplaceAlbumTags(context.m_pAlbumPlace, settings, text, inDestFolder);
 }

@@ -52,3 +52,13 @@ void CCreatedFiles::Clear() {
     m_mapFiles.clear();
     m_arrFolders.clear();
 }
+
+void CCreatedFiles::TakeOver(CCreatedFiles& other) {
+    if (&other == this)
+        return;
+    std::scoped_lock lock(m_mutex, other.m_mutex);
+    m_mapFiles.merge(other.m_mapFiles);
+    m_arrFolders.insert(m_arrFolders.end(), other.m_arrFolders.begin(), other.m_arrFolders.end());
+    other.m_mapFiles.clear();
+    other.m_arrFolders.clear();
+}

@@ -32,6 +32,8 @@ class CCreatedFiles {
     // Removes what was noted: each file only while it is still the file noted, then the
     // folders, latest first, each only while it is the folder noted and empty. Forgets all.
     void RemoveAll();
+    // Adds what `other` noted to this, after what this noted; `other` forgets it.
+    void TakeOver(CCreatedFiles& other);
     // Forgets everything noted, removing nothing.
     void Clear();
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/layout_common.h"
 
+#include "engine/album_placeholders.h"
 #include "engine/style_placeholders.h"
 
 void PrimeLayoutPlaceholders(const CPageBuffer& text,
@@ -8,6 +9,8 @@ void PrimeLayoutPlaceholders(const CPageBuffer& text,
     text.Prime(placeholders);
     text.Prime({"GALVISTAHTMLCONTENT", "<COMMENTARY>", "TITLEOFPAGE", "<NAME>", "BKGNDCOLOR",
                 "BKGNDIMAGE", "TEXTCOLOR", "PREFIXFOLDER"});
+    text.Prime({g_strBeginAlbumsMarker, g_strEndAlbumsMarker, g_strBeginAlbumMarker,
+                g_strBreadcrumbPlaceholder});
     text.Prime({"PHOTOWIDTH", "PHOTOHEIGHT", "THUMBWIDTH", "THUMBHEIGHT",
                 g_strThumbDoublePlaceholder, g_strScreenCopyPlaceholder, "SCREENWIDTH",
                 "SCREENHEIGHT", g_strDateTakenPlaceholder, g_strCameraModelPlaceholder,

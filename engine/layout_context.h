@@ -4,6 +4,7 @@
 // the writer its pages go through. The run makes one for the pages it generates; the layouts
 // read it and write through its writer.
 
+#include "engine/album_placeholders.h"
 #include "engine/albumate_settings.h"
 #include "engine/comments_file.h"
 #include "engine/image_entry.h"
@@ -19,6 +20,8 @@ struct CLayoutContext {
     const CCaptionMap& m_mapDescriptions;       // image key -> caption
     const CCaptionMap& m_mapTooltips;           // image key -> tooltip
     CPageWriter& m_writer;
+    // Where the gallery stands among albums; none in a publication without albums.
+    const CAlbumPlace* m_pAlbumPlace = nullptr;
 
     int ImageCount() const { return static_cast<int>(m_arrImages.size()); }
     const IMAGEENTRY& Entry(int i) const;                  // at or beyond the count: the last entry

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/publication_update.h"
 
+#include "engine/album_tree.h"
 #include "engine/style_folders.h"
 #include "platform/files/fs_atomic_file.h"
 #include "platform/files/fs_files.h"
@@ -8,6 +9,7 @@
 #include "platform/files/fs_paths.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -40,6 +42,36 @@ void TakeThumbnailFacts(CPictureFacts& facts, const CPictureFacts& from) {
 bool IsPlainName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name != g_strUpdateManifestName;
+}
+
+// A real folder: never a link to one.
+bool IsPlainFolder(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Takes away an album an earlier run published and this one no longer does: the files its
+// manifests list, its albums the same way, then its folders if nothing else is left in them.
+void RemovePublishedAlbum(const std::string& folder, int depth) {
+    if (depth > kMaxAlbumDepth || !IsPlainFolder(folder))
+        return;
+    for (const CFolderEntry& entry : ListFolder(folder, "*")) {
+        CUpdateManifest manifest;
+        const std::string manifestPath = JoinPath(entry.m_strPath, g_strUpdateManifestName);
+        if (!IsPlainFolder(entry.m_strPath) || !ReadUpdateManifest(manifestPath, manifest))
+            continue;
+        for (const std::string& name : manifest.m_setFiles)
+            if (IsPlainName(name))
+                ::unlink(JoinPath(entry.m_strPath, name).c_str());
+        for (const auto& [source, album] : manifest.m_mapAlbums)
+            if (IsPlainName(album))
+                RemovePublishedAlbum(JoinPath(entry.m_strPath, album), depth + 1);
+        ::unlink(manifestPath.c_str());
+        ::rmdir(entry.m_strPath.c_str());
+        if (IsPlainName(manifest.m_strMainPage))
+            ::unlink(JoinPath(folder, manifest.m_strMainPage).c_str());
+    }
+    ::rmdir(folder.c_str());
 }
 
 } // namespace
@@ -86,6 +118,7 @@ CPublicationUpdate::CPublicationUpdate(const CAlbumateSettings& settings) : m_se
     m_next.m_strMainPage = FileNamePart(settings.m_strMainPagePath);
     m_next.m_strStyleKey = StyleKey(settings.m_strStyleFolder);
     m_bSameStyle = m_next.m_strStyleKey == m_previous.m_strStyleKey;
+    m_interim = m_previous;
 }
 
 std::string CPublicationUpdate::InPages(const std::string& name) const {
@@ -97,9 +130,14 @@ void CPublicationUpdate::NoteOutput(const std::string& path) {
         m_next.m_setFiles.insert(std::string(FileNamePart(path)));
 }
 
-bool CPublicationUpdate::WriteManifest(const std::set<std::string>& extraFiles) {
+bool CPublicationUpdate::WriteManifest(const std::set<std::string>& extraFiles,
+                                       bool earlierAlbums) {
     CUpdateManifest manifest = m_next;
     manifest.m_setFiles.insert(extraFiles.begin(), extraFiles.end());
+    // An earlier album under a source this run publishes again may have another folder now.
+    if (earlierAlbums)
+        for (const auto& [source, folder] : m_previous.m_mapAlbums)
+            manifest.m_mapAlbums.emplace(source + "\n" + folder, folder);
     return WriteUpdateManifest(InPages(g_strUpdateManifestName), manifest);
 }
 
@@ -111,7 +149,7 @@ void CPublicationUpdate::KeepCurrentOutputs(CConversionPlan& plan) {
     m_arrKept.assign(static_cast<std::size_t>(plan.Count()), nullptr);
     // Until this run's pages are in place, the manifest lists the earlier pictures and every
     // file the earlier run or this one may leave.
-    CUpdateManifest interim = m_previous;
+    CUpdateManifest& interim = m_interim;
     interim.m_strMainPage = m_next.m_strMainPage;
     for (const CFolderEntry& entry : ListFolder(m_settings.m_strStyleFolder, "*"))
         interim.m_setFiles.insert(entry.m_strName);
@@ -202,7 +240,7 @@ void CPublicationUpdate::Commit(const std::string& copiedBackground,
                 return FileNamePart(page.first) == name;
             }))
             m_next.m_setFiles.erase(name);
-    WriteManifest(m_previous.m_setFiles);
+    WriteManifest(m_previous.m_setFiles, true);
     const auto put = [&](const std::pair<std::string, std::string>& page) {
         if (!WriteWholeFile(page.first, {page.second}))
             failed.push_back(page.first);
@@ -218,11 +256,39 @@ void CPublicationUpdate::Commit(const std::string& copiedBackground,
     for (const auto& page : m_arrStaged)
         if (page.first == mainPage)
             put(page);
-    if (!WriteManifest({})) {
+    if (!WriteManifest({}, false)) {
         failed.push_back(InPages(g_strUpdateManifestName));
         return; // the earlier files stay listed, so the next update removes them
     }
     for (const std::string& name : m_previous.m_setFiles)
         if (!m_next.m_setFiles.contains(name))
             ::unlink(InPages(name).c_str());
+    std::set<std::string> albumFolders;
+    for (const auto& [source, folder] : m_next.m_mapAlbums)
+        albumFolders.insert(folder);
+    for (const auto& [source, folder] : m_previous.m_mapAlbums)
+        if (IsPlainName(folder) && !albumFolders.contains(folder))
+            RemovePublishedAlbum(InPages(folder), 0);
+}
+
+std::string CPublicationUpdate::EarlierAlbumFolder(const std::string& source) const {
+    auto found = m_previous.m_mapAlbums.find(source);
+    return found == m_previous.m_mapAlbums.end() || !IsPlainName(found->second) ? std::string()
+                                                                                : found->second;
+}
+
+bool CPublicationUpdate::FolderOfOtherAlbum(const std::string& folder,
+                                            const std::string& source) const {
+    return std::ranges::any_of(m_previous.m_mapAlbums, [&](const auto& album) {
+        return album.second == folder && album.first != source;
+    });
+}
+
+void CPublicationUpdate::NoteAlbums(const std::map<std::string, std::string>& albums) {
+    m_next.m_mapAlbums = albums;
+    // Keyed apart from any source, so that the earlier album of a source stays listed beside
+    // the new one until Commit tells which folder is no longer the publication's.
+    for (const auto& [source, folder] : albums)
+        m_interim.m_mapAlbums.emplace(source + "\n" + folder, folder);
+    WriteUpdateManifest(InPages(g_strUpdateManifestName), m_interim);
 }

@@ -13,6 +13,7 @@
 #include "engine/image_entry.h"
 #include "engine/update_manifest.h"
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -37,6 +38,14 @@ class CPublicationUpdate {
     // The page templates this run copied; only they are taken as templates.
     const std::set<std::string>& Templates() const { return m_setTemplates; }
 
+    // The folder the album of this source had in the earlier run; empty when it had none.
+    std::string EarlierAlbumFolder(const std::string& source) const;
+    // Whether an album of another source than `source` had the folder in the earlier run.
+    bool FolderOfOtherAlbum(const std::string& folder, const std::string& source) const;
+    // Notes the albums this run publishes, listing them in the manifest before they are
+    // written, so that the next update finds what a killed run began.
+    void NoteAlbums(const std::map<std::string, std::string>& albums);
+
     // Pages are held here by the page writer until Commit.
     std::vector<std::pair<std::string, std::string>>& StagedPages() { return m_arrStaged; }
     // Puts the pages in place, the main page last, rewrites the manifest and removes what the
@@ -46,11 +55,12 @@ class CPublicationUpdate {
   private:
     std::string InPages(const std::string& name) const;
     void NoteOutput(const std::string& path);
-    bool WriteManifest(const std::set<std::string>& extraFiles);
+    bool WriteManifest(const std::set<std::string>& extraFiles, bool earlierAlbums);
 
     const CAlbumateSettings& m_settings;
     CUpdateManifest m_previous;
     CUpdateManifest m_next;
+    CUpdateManifest m_interim; // what the manifest lists while the run writes
     bool m_bSameStyle = false;
     // Per plan item: the source's stamp, and the record whose outputs are kept.
     std::vector<std::optional<CSourceStamp>> m_arrStamps;

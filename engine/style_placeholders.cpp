@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/style_placeholders.h"
 
+#include "engine/album_placeholders.h"
 #include "engine/layout_tags.h"
 #include "engine/style_folders.h"
 #include "platform/files/fs_files.h"
@@ -39,6 +40,7 @@ CStylePlaceholders ScanStylePlaceholders(const std::string& styleFolder) {
         found.m_bWebpScreen |= holds(g_strWebpScreenPlaceholder);
         found.m_bWebpThumb |= holds(g_strWebpThumbPlaceholder);
         found.m_bWebpDouble |= holds(g_strWebpDoublePlaceholder);
+        found.m_bAlbumWords |= HoldsAlbumWords(text);
     }
     return found;
 }

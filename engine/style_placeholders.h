@@ -30,6 +30,8 @@ struct CStylePlaceholders {
     bool m_bWebpScreen = false;
     bool m_bWebpThumb = false;
     bool m_bWebpDouble = false;
+    // The templates place an album overview or trail of their own.
+    bool m_bAlbumWords = false;
 };
 
 // What the templates of the style folder ask for: files named *.htm* that hold a layout tag.

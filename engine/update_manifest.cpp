@@ -181,6 +181,10 @@ bool ReadUpdateManifest(const std::string& path, CUpdateManifest& manifest) {
             std::string name;
             reader >> name;
             read.m_setFiles.insert(name);
+        } else if (reader.Kind() == "album") {
+            std::string source, folder;
+            reader >> source >> folder;
+            read.m_mapAlbums[source] = folder;
         } else if (reader.Kind() == "picture") {
             std::string source;
             CManifestPicture picture;
@@ -213,5 +217,7 @@ bool WriteUpdateManifest(const std::string& path, const CUpdateManifest& manifes
     }
     for (const std::string& name : manifest.m_setFiles)
         CLineWriter(text, "file") << name;
+    for (const auto& [source, folder] : manifest.m_mapAlbums)
+        CLineWriter(text, "album") << source << folder;
     return WriteWholeFile(path, {text});
 }

@@ -39,6 +39,8 @@ struct CUpdateManifest {
     std::string m_strStyleKey; // the style's folder and its files' stamps
     std::map<std::string, CManifestPicture> m_mapPictures; // by source path as found
     std::set<std::string> m_setFiles;                      // names in the pages folder written
+    // Albums: source folder as found -> the album's folder in the pages folder.
+    std::map<std::string, std::string> m_mapAlbums;
 };
 
 // Reads the manifest; a missing or damaged one reads as empty (nothing known) and false.

@@ -285,6 +285,82 @@ async function checkStyle(browser, style) {
   return pages;
 }
 
+// Albums: a tree of folders published with --albums; the overview, the trail up and the pages
+// of each level at both sizes, every local link of every frame leading to a file.
+const ALBUM_TRIP = "Provence & the \"Luberon\"";
+const ALBUM_DAY = "Day 1 été #2 100%";
+function publishAlbums(style) {
+  const source = path.join(workDir, "albums-source");
+  if (!fs.existsSync(source)) {
+    const pictures = fs.readdirSync(samplesDir).filter((n) => /\.jpe?g$/i.test(n)).sort();
+    const put = (folder, names) => {
+      fs.mkdirSync(folder, { recursive: true });
+      for (const n of names) fs.copyFileSync(path.join(samplesDir, n), path.join(folder, n));
+    };
+    put(path.join(source, ALBUM_TRIP, ALBUM_DAY), pictures.slice(0, 2));
+    put(path.join(source, ALBUM_TRIP, "Day 2"), pictures.slice(2, 3));
+    put(path.join(source, "Harbour"), pictures.slice(3, 4));
+    put(source, pictures.slice(4, 5));
+  }
+  const dest = path.join(workDir, "albums-" + style);
+  fs.rmSync(dest, { recursive: true, force: true });
+  const main = execFileSync(publishExe, ["--source", source, "--dest", dest, "--albums",
+    "--style", path.join(programDir, "###" + style), "--title", TITLE, "--name", NAME, "--threads", "2"],
+  { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] }).trim();
+  const trip = path.join(dest, "sources", "provence & the _luberon_");
+  return { main, trip: path.join(trip, "default.htm"), day: path.join(trip, "sources", "day 1 été #2 100%", "default.htm"),
+    folders: [path.join(dest, "sources"), path.join(trip, "sources"), path.join(trip, "sources", "day 1 été #2 100%", "sources")] };
+}
+
+async function localLinksMissing(page) {
+  const missing = [];
+  for (const frame of page.frames()) {
+    missing.push(...await frame.evaluate(() => [...document.querySelectorAll("a[href], img[src], iframe[src], link[href], script[src]")]
+      .map((e) => e.href || e.src).filter((u) => u.startsWith("file:"))));
+  }
+  return missing.map((u) => fileURLToPath(u.split("#")[0])).filter((f) => !fs.existsSync(f));
+}
+
+async function albumCounts(page) {
+  let entries = 0, trail = 0;
+  for (const frame of page.frames()) {
+    const c = await frame.evaluate(() => ({ entries: document.querySelectorAll(".album-list li").length,
+      trail: document.querySelectorAll("nav.breadcrumb a").length }));
+    entries += c.entries;
+    trail += c.trail;
+  }
+  return { entries, trail };
+}
+
+async function checkAlbums(browser, style) {
+  const { main, trip, day, folders } = publishAlbums(style);
+  // Albums shown and levels to go up, per page.
+  const expected = [[main, 2, 0], [trip, 2, 1], [day, 0, 2]];
+  for (const vp of VIEWPORTS) {
+    const context = await browser.newContext({ ...vp, reducedMotion: "reduce" });
+    for (const [f, entries, trail] of expected) {
+      const where = `${style} albums ${vp.name} ${path.relative(workDir, f)}`;
+      const { page, errors } = await open(context, f);
+      const wide = await overflow(page);
+      check(wide.length === 0, `${where}: wider than the window: ${wide}`);
+      check((await brokenImages(page)).length === 0, `${where}: pictures that do not load`);
+      const missing = await localLinksMissing(page);
+      check(missing.length === 0, `${where}: links to nothing: ${missing}`);
+      const counts = await albumCounts(page);
+      check(counts.entries === entries, `${where}: ${counts.entries} albums shown, ${entries} asked`);
+      check(counts.trail === trail, `${where}: ${counts.trail} levels up, ${trail} asked`);
+      const n = await names(page);
+      check(n.unnamedLinks.length === 0, `${where}: links without a name: ${n.unnamedLinks}`);
+      fs.mkdirSync(path.join(workDir, "screens"), { recursive: true });
+      await page.screenshot({ path: path.join(workDir, "screens", `${style}-albums-${vp.name}-${expected.findIndex((e) => e[0] === f)}.png`) });
+      check(errors.length === 0, `${where}: console errors: ${errors}`);
+      await page.close();
+    }
+    await context.close();
+  }
+  return folders;
+}
+
 // One validator run for every generated page of every style.
 function validate(folders) {
   const files = folders.flatMap((f) => [path.dirname(f), f]).flatMap((dir) =>
@@ -302,6 +378,7 @@ try {
   for (const style of Object.keys(STYLES)) {
     check(fs.existsSync(path.join(programDir, "###" + style)), `style ${style} is not shipped`);
     published.push(await checkStyle(browser, style));
+    published.push(...await checkAlbums(browser, style));
   }
 } finally {
   await browser.close();

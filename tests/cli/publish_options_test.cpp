@@ -34,6 +34,7 @@ TEST(PublishOptions, DefaultsAreTheWizards) {
     EXPECT_EQ(options.m_crTextColor, kDefaultTextColor);
     EXPECT_EQ(options.m_strMainPage, kDefaultMainPageName);
     EXPECT_EQ(options.m_strPrefix, kDefaultFolderPrefix);
+    EXPECT_EQ(options.m_eOrder, EPictureOrder::kName);
 }
 
 TEST(PublishOptions, Values) {
@@ -58,6 +59,10 @@ TEST(PublishOptions, Values) {
     CPublishOptions quality;
     ASSERT_TRUE(ParsePublishOptions(Args({"--quality", "100"}), quality, error));
     EXPECT_EQ(quality.m_nJpegQuality, 100);
+
+    CPublishOptions byDate;
+    ASSERT_TRUE(ParsePublishOptions(Args({"--order", "date"}), byDate, error));
+    EXPECT_EQ(byDate.m_eOrder, EPictureOrder::kDate);
 
     CPublishOptions list;
     EXPECT_TRUE(ParsePublishOptions({"--list-styles"}, list, error)) << "needs no folders";
@@ -85,6 +90,9 @@ TEST(PublishOptions, BadCommandLines) {
         Args({"stray"}),
         Args({"--gif=yes"}),
         Args({"--title"}),
+        Args({"--order", "Date"}),
+        Args({"--order="}),
+        Args({"--order"}),
     };
     for (const auto& args : cases) {
         CPublishOptions options;
@@ -103,6 +111,6 @@ TEST(PublishOptions, HelpNamesEveryOption) {
     for (const char* option : {"--source", "--dest", "--style", "--title", "--name", "--commentary",
                                "--background-color", "--text-color", "--background-image",
                                "--no-background-image", "--thumb", "--max", "--quality", "--gif",
-                               "--main-page", "--prefix", "--list-styles", "--help"})
+                               "--main-page", "--prefix", "--order", "--list-styles", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }

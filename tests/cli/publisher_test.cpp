@@ -3,7 +3,9 @@
 
 #include "tests/cli/fixture_styles.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/engine/exif_fixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -114,6 +116,51 @@ TEST_F(Publisher, ListsStylesAndHelp) {
                                m_program.Path("###Slide") + "\n");
     EXPECT_EQ(Run({"--help"}), kExitOk);
     EXPECT_TRUE(m_out.str().starts_with("Usage: galvista-publish"));
+}
+
+TEST_F(Publisher, OrdersPicturesByNameOrByDateTaken) {
+    // Taken in 2024, in 2020 (10:00 at +02:00 is before 09:00 UTC that day), and a picture
+    // without EXIF from a file of 2019.
+    const std::string source = m_temp.Path("dated");
+    fs::create_directories(source);
+    MakeJpegWithExif(source + "/a.jpg", {"", "", "2024:05:01 12:00:00"});
+    MakeJpegWithExif(source + "/b.jpg", {"", "", "2020:05:01 09:00:00", false, "+00:00"});
+    MakeJpegWithExif(source + "/c.jpg", {"", "", "2020:05:01 10:00:00", false, "+02:00"});
+    MakePicture(source + "/d.png", 8, 8, RGB(1, 2, 3));
+    SetModificationTime(source + "/d.png", 1546300800); // 2019-01-01
+    const auto listed = [&](const std::string& prefix) {
+        const std::string list = ReadText(Dest() + "/" + prefix + "/listpage.htm");
+        std::vector<std::pair<std::size_t, char>> found;
+        for (char name : {'a', 'b', 'c', 'd'})
+            found.emplace_back(list.find("src=\"thn_" + std::string(1, name) + ".jpg\""), name);
+        std::sort(found.begin(), found.end());
+        std::string order;
+        for (const auto& [at, name] : found)
+            order += at == std::string::npos ? '?' : name;
+        return order;
+    };
+    const struct {
+        std::vector<std::string> m_args;
+        const char* m_pszPrefix;
+        const char* m_pszOrder;
+    } cases[] = {
+        {{}, "byname", "abcd"},
+        {{"--order", "name"}, "name", "abcd"},
+        {{"--order=date"}, "date", "dcba"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {
+            "--source",    source,    "--dest", Dest(),      "--prefix",
+            c.m_pszPrefix, "--style", "Frame",  "--threads", "1"};
+        args.insert(args.end(), c.m_args.begin(), c.m_args.end());
+        ASSERT_EQ(Run(args), kExitOk) << m_err.str();
+        EXPECT_EQ(listed(c.m_pszPrefix), c.m_pszOrder) << c.m_pszPrefix;
+    }
+
+    CPublishOptions options;
+    std::string error;
+    EXPECT_FALSE(ParsePublishOptions(Args({"--order", "taken"}), options, error));
+    EXPECT_EQ(error, "bad value for --order: \"taken\" (name or date)");
 }
 
 TEST_F(Publisher, PagesFolderThatCannotBeCreatedIsAFailure) {

@@ -9,11 +9,15 @@
 #include "gui/controls/image_preview_static.h"
 #include "gui/controls/thumbnail_cache.h"
 #include "gui/sheet/limited_text_edit.h"
+#include "tests/engine/exif_fixture.h"
 
 #include <QAccessible>
+#include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLocale>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
@@ -810,6 +814,78 @@ class CCaptionsPageTest : public QObject {
                          header->sectionSize(kColumnTooltip),
                      viewport);
         }
+    }
+
+    // Taken on 1 May 2024 at noon, on 1 May 2020 at 10:00 at +02:00 and at 09:00 at +00:00 (so
+    // b before c), and a picture without EXIF from a file of 2019: by date d, b, c, a.
+    void OrderByDateTakenReordersTheRowsAndIsRemembered() {
+        CWizardFixture f;
+        CCaptionsSandbox s(f);
+        const QStringList byName = {"a.jpg", "b.jpg", "c.jpg", "d.png"};
+        const QStringList byDate = {"d.png", "b.jpg", "c.jpg", "a.jpg"};
+        const QString source = s.MakeSource({"d.png"});
+        MakeJpegWithExif(ToSetting(source + "/a.jpg"), {"", "", "2024:05:01 12:00:00"});
+        MakeJpegWithExif(ToSetting(source + "/b.jpg"),
+                         {"", "", "2020:05:01 10:00:00", false, "+02:00"});
+        MakeJpegWithExif(ToSetting(source + "/c.jpg"),
+                         {"", "", "2020:05:01 09:00:00", false, "+00:00"});
+        const qint64 fileTime = 1546300800; // 2019-01-01 00:00 UTC
+        SetModificationTime(ToSetting(source + "/d.png"), fileTime);
+        f.MakeFolder(QStringLiteral("out"));
+        s.WriteComments(NamedRecords(s, byName));
+        s.Enter(source, s.Dest());
+        QComboBox* order = s.Page().m_comboOrder;
+        QCOMPARE(order->currentText(), QStringLiteral("by name"));
+        QCOMPARE(s.ImageNames(), byName);
+        // Each picture's date beside its name: as taken, or the file's, in the locale's way.
+        const auto shown = [](const QDate& day) {
+            return QLocale().toString(day, QLocale::ShortFormat);
+        };
+        QCOMPARE(s.Column(kColumnDate),
+                 QStringList({shown({2024, 5, 1}), shown({2020, 5, 1}), shown({2020, 5, 1}),
+                              shown(QDateTime::fromSecsSinceEpoch(fileTime).date())}));
+        // Its tooltip tells the time, and whether the picture or its file gave it.
+        const QAbstractItemModel* rows = s.Page().m_listImages->model();
+        const auto tip = [rows](int row) {
+            return rows->index(row, kColumnDate).data(Qt::ToolTipRole).toString();
+        };
+        QCOMPARE(tip(1), QStringLiteral("Taken ") +
+                             QLocale().toString(QDateTime(QDate(2020, 5, 1), QTime(10, 0)),
+                                                QLocale::LongFormat));
+        QVERIFY2(tip(3).startsWith(QStringLiteral("File changed ")), qPrintable(tip(3)));
+        const QHeaderView* header = s.Page().m_listImages->header();
+        QCOMPARE(header->visualIndex(kColumnDate), kColumnFileName + 1);
+
+        // Chosen by its label's key, then the next entry: the rows follow with their texts.
+        s.ClickRow(0);
+        QTest::keyClick(&s.Page(), Qt::Key_O, Qt::AltModifier);
+        QVERIFY(order->hasFocus());
+        QTest::keyClick(order, Qt::Key_Down);
+        QCOMPARE(order->currentText(), QStringLiteral("by date taken"));
+        QCOMPARE(s.ImageNames(), byDate);
+        QCOMPARE(s.Column(kColumnFileName), byDate);
+        QCOMPARE(s.Column(kColumnCaption), Prefixed("cap-", byDate));
+        QCOMPARE(s.Column(kColumnTooltip), Prefixed("tip-", byDate));
+        QCOMPARE(s.Column(kColumnNumber), QStringList({"1", "2", "3", "4"}));
+        // The picture chosen stays chosen, with its texts in the boxes.
+        QCOMPARE(s.FocusedRow(), 3);
+        QCOMPARE(BoxText(s.Page().m_editCaption), QStringLiteral("cap-a.jpg"));
+        QCOMPARE(f.App().m_eOrder, EPictureOrder::kDate);
+        QCOMPARE(f.App().GetProfileString("Sentence", "Order"), QStringLiteral("date"));
+
+        // A second run starts by date, with the list in that order.
+        f.Restart();
+        f.App().m_strSourceFolder = ToSetting(source);
+        f.App().m_strDestFolder = ToSetting(s.Dest());
+        f.ShowPage(kPageCaptions);
+        QCOMPARE(s.Page().m_comboOrder->currentText(), QStringLiteral("by date taken"));
+        QCOMPARE(s.ImageNames(), byDate);
+        QCOMPARE(s.Column(kColumnCaption), Prefixed("cap-", byDate));
+
+        // And back by name.
+        QTest::keyClick(s.Page().m_comboOrder, Qt::Key_Up);
+        QCOMPARE(s.ImageNames(), byName);
+        QCOMPARE(f.App().GetProfileString("Sentence", "Order"), QStringLiteral("name"));
     }
 
     void ThumbnailsAreDrawnForTheRowsShownOnly() {

@@ -159,6 +159,24 @@ class CFoldersPageTest : public QObject {
         QVERIFY(f.NextEnabled());
     }
 
+    // The albums box starts off, sets the run's settings as it is clicked and is remembered.
+    void AlbumsBoxIsRememberedAndSetsTheRun() {
+        CWizardFixture f;
+        StartOnFolders(f);
+        CAlbumateAddresses& page = f.Sheet().m_pageAddresses;
+        QVERIFY(!page.m_checkAlbums->isChecked());
+        QVERIFY(!f.App().m_bAlbums);
+        CWizardFixture::Click(page.m_checkAlbums);
+        QVERIFY(f.App().m_bAlbums);
+        f.Back();
+        f.Restart();
+        f.ShowPage(kPageFolders);
+        QVERIFY(f.Sheet().m_pageAddresses.m_checkAlbums->isChecked());
+        QVERIFY(f.App().m_bAlbums);
+        CWizardFixture::Click(f.Sheet().m_pageAddresses.m_checkAlbums);
+        QVERIFY(!f.App().m_bAlbums);
+    }
+
     void CancelStoresNothing() {
         CWizardFixture f;
         StartOnFolders(f);

@@ -3,7 +3,11 @@
 // a run stops it, waits for it, and leaves the destination as it was.
 #include "wizard_fixture.h"
 
+#include "tests/engine/exif_fixture.h"
+
+#include <QComboBox>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QDirIterator>
 #include <QLabel>
 #include <QProgressBar>
@@ -129,6 +133,24 @@ class CPublicationTest : public QObject {
         QCOMPARE(f.m_arrShell[0].m_strTarget, page);
     }
 
+    // With the folders page's albums box checked, a sub-folder becomes a gallery of its own.
+    void CheckedAlbumsBoxPublishesSubFolders() {
+        CWizardFixture f;
+        f.Start();
+        f.ShowPage(kPageFolders);
+        CWizardFixture::Click(f.Sheet().m_pageAddresses.m_checkAlbums);
+        const QString source = f.MakeFolder(QStringLiteral("src"));
+        QDir(source).mkpath(QStringLiteral("Trip"));
+        MakePhoto(source + QStringLiteral("/Trip/a.jpg"), 40, 30, 1);
+        Prepare(f, source, f.MakeFolder(QStringLiteral("out")));
+        f.ShowPage(kPageReady);
+        f.Next();
+        QVERIFY(WaitForPage(f, kPageFinish));
+        f.Settle();
+        QVERIFY(QFileInfo::exists(f.Work(QStringLiteral("out/sources/trip/default.htm"))));
+        QVERIFY(QFileInfo::exists(f.Work(QStringLiteral("out/sources/trip/sources/thn_a.jpg"))));
+    }
+
     void ButtonsAreOffWhileTheRunWorks() {
         CWizardFixture f;
         f.Start();
@@ -144,6 +166,37 @@ class CPublicationTest : public QObject {
         QVERIFY(f.Sheet().CancelButton()->isEnabled());
         QVERIFY(WaitForPage(f, kPageFinish));
         QCOMPARE(f.Sheet().m_pageProgress.m_wndProgress->value(), 100);
+    }
+
+    // The order chosen on the captions page is the order of the gallery's pages.
+    void ChosenOrderIsTheOrderPublished() {
+        CWizardFixture f;
+        f.Start();
+        const QString source = f.MakeFolder(QStringLiteral("photos"));
+        MakeJpegWithExif(ToSetting(source + "/a.jpg"), {"", "", "2024:05:01 12:00:00"});
+        MakeJpegWithExif(ToSetting(source + "/b.jpg"), {"", "", "2021:05:01 12:00:00"});
+        MakeJpegWithExif(ToSetting(source + "/c.jpg"), {"", "", "2022:05:01 12:00:00"});
+        const QString dest = f.MakeFolder(QStringLiteral("out"));
+        Prepare(f, source, dest);
+        QFile page(FromSetting(f.App().m_strStyleFolder) + QStringLiteral("/index.htm"));
+        QVERIFY(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        page.write("<MAIN-INDEX-PAGE><PAGE>PICTURE");
+        page.close();
+        f.ShowPage(kPageCaptions);
+        QComboBox* order = f.Sheet().m_pageImageSentence.m_comboOrder;
+        order->setFocus();
+        QTest::keyClick(order, Qt::Key_Down);
+        f.Next();
+        QCOMPARE(f.ActivePage(), int(kPageReady));
+        f.Next();
+        QVERIFY(WaitForPage(f, kPageFinish));
+        QStringList published;
+        for (int n = 1; n <= 3; ++n) {
+            QFile written(dest + QStringLiteral("/sources/imagepage%1.htm").arg(n));
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            published << QString::fromUtf8(written.readAll());
+        }
+        QCOMPARE(published, QStringList({"b.jpg", "c.jpg", "a.jpg"}));
     }
 
     void CancelStopsTheRunAndKeepsTheEarlierPublication() {

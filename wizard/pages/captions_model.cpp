@@ -4,6 +4,8 @@
 #include "gui/controls/thumbnail_cache.h"
 #include "wizard/albumate_app.h"
 
+#include <QDateTime>
+#include <QLocale>
 #include <QMimeData>
 #include <QPixmap>
 #include <algorithm>
@@ -17,6 +19,11 @@ QString OneLineText(QString text) {
     text.replace(QLatin1Char('\r'), QChar(0x00b6));
     text.replace(QLatin1Char('\n'), QChar(0x00b6));
     return text;
+}
+
+QDateTime DateTimeOf(const CPictureTime& time) {
+    return QDateTime(QDate(time.m_nYear, time.m_nMonth, time.m_nDay),
+                     QTime(time.m_nHour, time.m_nMinute, std::min(time.m_nSecond, 59)));
 }
 
 QString Lookup(const CCaptionMap& map, const std::string& key) {
@@ -42,6 +49,8 @@ void CCaptionsModel::Reset(std::vector<IMAGEENTRY>& images, const CCaptionMap& c
                            const CCaptionMap& tooltips) {
     beginResetModel();
     m_pImages = &images;
+    // A file may have changed since the list was last shown.
+    m_mapTimes.clear();
     m_arrTexts.clear();
     m_arrTexts.reserve(images.size());
     m_arrNumbers.clear();
@@ -88,7 +97,7 @@ void CCaptionsModel::SwapWithNext(int r) {
     const auto at = static_cast<std::size_t>(r);
     std::swap((*m_pImages)[at], (*m_pImages)[at + 1]);
     std::swap(m_arrTexts[at], m_arrTexts[at + 1]);
-    emit dataChanged(index(r, kColumnFileName), index(r + 1, kColumnTooltip));
+    emit dataChanged(index(r, kColumnFileName), index(r + 1, kColumnDate));
 }
 
 bool CCaptionsModel::MoveRow(int from, int to) {
@@ -121,6 +130,31 @@ void CCaptionsModel::Remove(int r) {
     endRemoveRows();
 }
 
+void CCaptionsModel::Reorder(EPictureOrder order) {
+    if (!m_pImages || m_pImages->size() != m_arrTexts.size())
+        return;
+    const std::vector<std::size_t> positions = PictureOrder(*m_pImages, order);
+    emit layoutAboutToBeChanged();
+    std::vector<IMAGEENTRY> images;
+    std::vector<CRowTexts> texts;
+    std::vector<int> newRow(positions.size());
+    images.reserve(positions.size());
+    texts.reserve(positions.size());
+    for (std::size_t at : positions) {
+        newRow[at] = static_cast<int>(images.size());
+        images.push_back(std::move((*m_pImages)[at]));
+        texts.push_back(std::move(m_arrTexts[at]));
+    }
+    *m_pImages = std::move(images);
+    m_arrTexts = std::move(texts);
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    for (const QModelIndex& index : from)
+        to.append(this->index(newRow[static_cast<std::size_t>(index.row())], index.column()));
+    changePersistentIndexList(from, to);
+    emit layoutChanged();
+}
+
 void CCaptionsModel::StoreInto(CCaptionMap& captions, CCaptionMap& tooltips) const {
     for (int row = 0; row < rowCount(); ++row) {
         const std::string& key = (*m_pImages)[static_cast<std::size_t>(row)].m_strKey;
@@ -134,7 +168,7 @@ int CCaptionsModel::rowCount(const QModelIndex& parent) const {
 }
 
 int CCaptionsModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 4;
+    return parent.isValid() ? 0 : 5;
 }
 
 QVariant CCaptionsModel::data(const QModelIndex& index, int role) const {
@@ -152,6 +186,14 @@ QVariant CCaptionsModel::data(const QModelIndex& index, int role) const {
     // The whole name, for a name elided in its column.
     if (role == Qt::ToolTipRole && column == kColumnFileName)
         return data(index, Qt::DisplayRole);
+    // Where the date comes from, and its time of day.
+    if (role == Qt::ToolTipRole && column == kColumnDate) {
+        const CPictureTime& time = TimeOf(row);
+        if (!time.m_bKnown)
+            return {};
+        const QString when = QLocale().toString(DateTimeOf(time), QLocale::LongFormat);
+        return time.m_bTaken ? tr("Taken %1").arg(when) : tr("File changed %1").arg(when);
+    }
     if (role != Qt::DisplayRole)
         return {};
     switch (column) {
@@ -160,6 +202,12 @@ QVariant CCaptionsModel::data(const QModelIndex& index, int role) const {
     case kColumnFileName:
         return FromSetting(
             std::string(ImageFileName((*m_pImages)[static_cast<std::size_t>(row)].m_strKey)));
+    case kColumnDate: {
+        const CPictureTime& time = TimeOf(row);
+        // The day alone keeps the column narrow; the tooltip tells the time.
+        return time.m_bKnown ? QLocale().toString(DateTimeOf(time).date(), QLocale::ShortFormat)
+                             : QString();
+    }
     default:
         return OneLineText(Text(row, column));
     }
@@ -175,6 +223,14 @@ QVariant CCaptionsModel::Thumbnail(int row) const {
     return m_pThumbnails->Blank();
 }
 
+const CPictureTime& CCaptionsModel::TimeOf(int row) const {
+    const std::string& path = (*m_pImages)[static_cast<std::size_t>(row)].m_strPath;
+    auto found = m_mapTimes.find(path);
+    if (found == m_mapTimes.end())
+        found = m_mapTimes.emplace(path, ReadPictureTime(path)).first;
+    return found->second;
+}
+
 QVariant CCaptionsModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
@@ -187,6 +243,8 @@ QVariant CCaptionsModel::headerData(int section, Qt::Orientation orientation, in
         return tr("Image comments");
     case kColumnTooltip:
         return tr("Thumbnail comments");
+    case kColumnDate:
+        return tr("Date");
     default:
         return {};
     }

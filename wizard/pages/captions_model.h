@@ -4,19 +4,24 @@
 // order, with its number, file name, caption and tooltip. The model owns the texts while the
 // page is active and moves, removes and numbers rows together with the images they belong to.
 // Rows are dragged within the list to move a picture; beside each name is a small picture of
-// it, drawn when the row is first shown.
+// it, drawn when the row is first shown, and beside that the date the picture was taken (or its
+// file's time), read when the row is first shown.
 
 #include "engine/comments_file.h"
 #include "engine/image_entry.h"
+#include "engine/picture_order.h"
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class CThumbnailCache;
 
-// Columns of the image list.
-enum EImageColumn { kColumnNumber, kColumnFileName, kColumnCaption, kColumnTooltip };
+// Columns of the image list. The date comes last among the model's columns and is shown after
+// the name.
+enum EImageColumn { kColumnNumber, kColumnFileName, kColumnCaption, kColumnTooltip, kColumnDate };
 
 class CCaptionsModel : public QAbstractTableModel {
     Q_OBJECT
@@ -52,6 +57,9 @@ class CCaptionsModel : public QAbstractTableModel {
     bool MoveRow(int from, int to);
     // Removes the row with its image and its number: the numbers of the others stay.
     void Remove(int r);
+    // Puts the rows with their images and texts in that order; the numbers stay with the
+    // positions, the selection with its picture.
+    void Reorder(EPictureOrder order);
     // The texts by image key into the maps.
     void StoreInto(CCaptionMap& captions, CCaptionMap& tooltips) const;
 
@@ -74,9 +82,12 @@ class CCaptionsModel : public QAbstractTableModel {
     };
     QString& TextOf(int row, int column);
     QVariant Thumbnail(int row) const;
+    const CPictureTime& TimeOf(int row) const;
 
     std::vector<IMAGEENTRY>* m_pImages = nullptr;
     std::vector<CRowTexts> m_arrTexts; // aligned with *m_pImages
     std::vector<int> m_arrNumbers;     // the row numbers the list was filled with
     CThumbnailCache* m_pThumbnails = nullptr;
+    // The times read so far, by source path: only rows shown are read.
+    mutable std::unordered_map<std::string, CPictureTime> m_mapTimes;
 };

@@ -15,12 +15,15 @@
 #include "wizard/pages/add_text_tool_dialog.h"
 #include "wizard/pages/stored_texts.h"
 
+#include <QComboBox>
 #include <QCursor>
+#include <QDate>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
@@ -38,6 +41,11 @@ constexpr double kFileNameShare = 0.4;
 constexpr double kThumbnailLines = 1.6;
 // Lines of text the caption and tooltip boxes show.
 constexpr int kBoxLines = 3;
+// The order chosen, as the profile keeps it: "name" or "date".
+const QString kOrderSection = QStringLiteral("Sentence");
+const QString kOrderKey = QStringLiteral("Order");
+// The order box's entries, in this order.
+constexpr EPictureOrder kOrders[] = {EPictureOrder::kName, EPictureOrder::kDate};
 
 // Cells and maps hold CR LF line breaks; the boxes hold "\n".
 QString ToBoxText(QString text) {
@@ -108,7 +116,8 @@ CAlbumateImageSentence::CAlbumateImageSentence(QWidget* parent)
       m_btnGoTail(new CBitmapButton(QStringLiteral("buttons/go_tail"), tr("Go to tail"), this)),
       m_btnRemove(new CBitmapButton(QStringLiteral("buttons/remove"), tr("Remove"), this)),
       m_btnCaptionTexts(new QPushButton(QStringLiteral("+"), this)),
-      m_btnTooltipTexts(new QPushButton(QStringLiteral("+"), this)) {
+      m_btnTooltipTexts(new QPushButton(QStringLiteral("+"), this)),
+      m_comboOrder(new QComboBox(this)) {
     m_listImages->setObjectName(QStringLiteral("imageList"));
     m_wndPreview->setObjectName(QStringLiteral("imagePreview"));
     m_editCaption->setObjectName(QStringLiteral("captionEdit"));
@@ -120,6 +129,12 @@ CAlbumateImageSentence::CAlbumateImageSentence(QWidget* parent)
     m_btnRemove->setObjectName(QStringLiteral("removeButton"));
     m_btnCaptionTexts->setObjectName(QStringLiteral("captionTextsButton"));
     m_btnTooltipTexts->setObjectName(QStringLiteral("tooltipTextsButton"));
+    m_comboOrder->setObjectName(QStringLiteral("orderBox"));
+    m_comboOrder->addItem(tr("by name"));
+    m_comboOrder->addItem(tr("by date taken"));
+    m_comboOrder->setAccessibleName(tr("Order of the pictures"));
+    m_comboOrder->setToolTip(tr("By file name, or by the date each picture was taken (the "
+                                "file's time for a picture that does not tell)"));
 
     m_listImages->setAccessibleName(tr("Source images"));
     m_listImages->setModel(m_pImagesModel);
@@ -189,6 +204,7 @@ CAlbumateImageSentence::CAlbumateImageSentence(QWidget* parent)
             [this] { OnTextsButton(kCaptionSide); });
     connect(m_btnTooltipTexts, &QPushButton::clicked, this,
             [this] { OnTextsButton(kTooltipSide); });
+    connect(m_comboOrder, &QComboBox::activated, this, &CAlbumateImageSentence::OnOrderChosen);
 }
 
 void CAlbumateImageSentence::LayOutControls() {
@@ -241,6 +257,13 @@ void CAlbumateImageSentence::LayOutControls() {
     previewColumn->setContentsMargins(0, 0, 0, 0);
     previewColumn->addWidget(m_wndPreview, 1);
     previewColumn->addLayout(buttons);
+    auto* orderLabel = new QLabel(tr("&Order:"), this);
+    orderLabel->setBuddy(m_comboOrder);
+    auto* order = new QHBoxLayout;
+    order->setContentsMargins(0, 0, 0, 0);
+    order->addWidget(orderLabel);
+    order->addWidget(m_comboOrder, 1);
+    previewColumn->addLayout(order);
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -262,7 +285,8 @@ void CAlbumateImageSentence::LayOutControls() {
     setTabOrder(m_btnMoveDown, m_btnGoHead);
     setTabOrder(m_btnGoHead, m_btnGoTail);
     setTabOrder(m_btnGoTail, m_btnRemove);
-    setTabOrder(m_btnRemove, m_editCaption);
+    setTabOrder(m_btnRemove, m_comboOrder);
+    setTabOrder(m_comboOrder, m_editCaption);
     setTabOrder(m_editCaption, m_btnCaptionTexts);
     setTabOrder(m_btnCaptionTexts, m_editTooltip);
     setTabOrder(m_editTooltip, m_btnTooltipTexts);
@@ -277,7 +301,14 @@ bool CAlbumateImageSentence::DoDataExchange(CDataExchange& dx) {
 BOOL CAlbumateImageSentence::OnInitDialog() {
     CPropertyPageExt::OnInitDialog();
     m_strScannedFolder.clear();
-    StoreDefaultTextsIfNone(CAlbumateApp::Get());
+    CAlbumateApp& app = CAlbumateApp::Get();
+    StoreDefaultTextsIfNone(app);
+    // The order chosen last time; the first scan takes it.
+    EPictureOrder order = EPictureOrder::kName;
+    ParsePictureOrder(ToSetting(app.GetProfileString(kOrderSection, kOrderKey)), order);
+    app.m_eOrder = order;
+    m_comboOrder->setCurrentIndex(
+        static_cast<int>(std::ranges::find(kOrders, order) - std::begin(kOrders)));
     return TRUE;
 }
 
@@ -297,6 +328,9 @@ BOOL CAlbumateImageSentence::OnSetActive() {
         m_pImagesModel->Clear();
         LoadComments();
         m_pImagesModel->Reset(sheet.m_arrImages, sheet.m_mapDescriptions, sheet.m_mapTooltips);
+        // A reset model gives the columns back their own places.
+        QHeaderView* header = m_listImages->header();
+        header->moveSection(header->visualIndex(kColumnDate), kColumnFileName + 1);
         FitNumberColumn();
     }
     if (m_pImagesModel->rowCount() > 0) {
@@ -323,9 +357,18 @@ bool CAlbumateImageSentence::eventFilter(QObject* watched, QEvent* event) {
 
 void CAlbumateImageSentence::FitColumns() {
     QHeaderView* header = m_listImages->header();
-    const int width = m_listImages->viewport()->width() - header->sectionSize(kColumnNumber);
-    if (width <= 0)
+    // Room for a date of two-digit days and months, as the user's locale writes it.
+    const QString widestDate = QLocale().toString(QDate(2000, 12, 28), QLocale::ShortFormat);
+    const int dateWidth = m_listImages->fontMetrics().horizontalAdvance(widestDate) +
+                          2 * m_listImages->style()->pixelMetric(QStyle::PM_FocusFrameHMargin,
+                                                                 nullptr, m_listImages) +
+                          8;
+    const int rest = m_listImages->viewport()->width() - header->sectionSize(kColumnNumber);
+    if (rest <= 0)
         return;
+    // A narrow list gives the date no more than a quarter of its room.
+    header->resizeSection(kColumnDate, std::min(dateWidth, rest / 4));
+    const int width = rest - header->sectionSize(kColumnDate);
     const int name = qRound(width * kFileNameShare);
     const int caption = (width - name) / 2;
     header->resizeSection(kColumnFileName, name);
@@ -501,6 +544,23 @@ void CAlbumateImageSentence::OnTextMenuCommand(ESide side, const CTextMenuEntry&
         m_pImagesModel->SetEveryText(column, QString(), false);
         break;
     }
+}
+
+void CAlbumateImageSentence::OnOrderChosen(int index) {
+    if (index < 0 || index >= static_cast<int>(std::size(kOrders)))
+        return;
+    const EPictureOrder order = kOrders[index];
+    CAlbumateApp& app = CAlbumateApp::Get();
+    app.m_eOrder = order;
+    app.WriteProfileString(kOrderSection, kOrderKey,
+                           FromSetting(std::string(PictureOrderWord(order))));
+    {
+        const CWaitCursor wait;
+        const CFlagScope updating(m_bUpdatingList);
+        m_pImagesModel->Reorder(order);
+    }
+    if (const int r = FocusedRow(); r >= 0)
+        m_listImages->scrollTo(m_pImagesModel->index(r, 0));
 }
 
 bool CAlbumateImageSentence::SaveComments() {

@@ -14,6 +14,7 @@
 class CBitmapButton;
 class CImagePreviewStatic;
 class CLimitedTextEdit;
+class QComboBox;
 class QPushButton;
 class QTreeView;
 
@@ -65,6 +66,8 @@ class CAlbumateImageSentence : public CPropertyPageExt {
     CBitmapButton* m_btnRemove;
     QPushButton* m_btnCaptionTexts;
     QPushButton* m_btnTooltipTexts;
+    // By name or by date taken; choosing reorders the list and is remembered.
+    QComboBox* m_comboOrder;
 
   protected:
     bool DoDataExchange(CDataExchange& dx) override;
@@ -82,6 +85,7 @@ class CAlbumateImageSentence : public CPropertyPageExt {
     void OnRemove();
     void OnTextsButton(ESide side);
     void OnTextMenuCommand(ESide side, const CTextMenuEntry& entry);
+    void OnOrderChosen(int index);
 
     // Selects, focuses and shows row r.
     void SelectRow(int r);
@@ -90,7 +94,8 @@ class CAlbumateImageSentence : public CPropertyPageExt {
     static int Column(ESide side);
     // The number column as wide as the largest number.
     void FitNumberColumn();
-    // The other columns share the rest of the list's width.
+    // The date column after the names, as wide as a date; the other columns share the rest of
+    // the list's width.
     void FitColumns();
 
     // Set while the page rebuilds or rearranges the list, when its notifications mean nothing.

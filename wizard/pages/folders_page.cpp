@@ -29,11 +29,13 @@ void DropTrailingSeparator(std::string& path) {
 CAlbumateAddresses::CAlbumateAddresses(QWidget* parent)
     : CPropertyPageExt(parent), m_editSource(new QLineEdit(this)), m_editDest(new QLineEdit(this)),
       m_checkUseSource(new QCheckBox(tr("&Use original source. "), this)),
+      m_checkAlbums(new QCheckBox(tr("Include sub-folders as &albums"), this)),
       m_btnBrowseSource(new QPushButton(tr("B&rowse"), this)),
       m_btnBrowseDest(new QPushButton(tr("Br&owse"), this)) {
     auto* sourceText = WrappedText(
         tr("Source images folder. Select the folder which contains the images to be published. "
-           "Images contained in subfolders will not be processed by GalvistaHTML."),
+           "Images contained in subfolders are published only when they are included as albums: "
+           "each sub-folder holding images then becomes a gallery of its own."),
         this);
     sourceText->setBuddy(m_editSource);
     auto* useText = WrappedText(
@@ -48,6 +50,7 @@ CAlbumateAddresses::CAlbumateAddresses(QWidget* parent)
     m_editSource->setAccessibleName(tr("Source images folder"));
     m_editDest->setAccessibleName(tr("Destination folder"));
     m_btnBrowseSource->setAccessibleName(tr("Browse for the source folder"));
+    m_checkAlbums->setAccessibleName(tr("Include sub-folders as albums"));
     m_btnBrowseDest->setAccessibleName(tr("Browse for the destination folder"));
 
     auto* layout = new QGridLayout(this);
@@ -55,31 +58,37 @@ CAlbumateAddresses::CAlbumateAddresses(QWidget* parent)
     layout->addWidget(sourceText, 0, 0, 1, 2);
     layout->addWidget(m_editSource, 1, 0);
     layout->addWidget(m_btnBrowseSource, 1, 1);
-    layout->setRowMinimumHeight(2, 8);
-    layout->addWidget(useText, 3, 0, 1, 2);
-    layout->addWidget(m_checkUseSource, 4, 0, 1, 2);
-    layout->setRowMinimumHeight(5, 8);
-    layout->addWidget(destText, 6, 0, 1, 2);
-    layout->addWidget(m_editDest, 7, 0);
-    layout->addWidget(m_btnBrowseDest, 7, 1);
-    layout->setRowStretch(8, 1);
+    layout->addWidget(m_checkAlbums, 2, 0, 1, 2);
+    layout->setRowMinimumHeight(3, 8);
+    layout->addWidget(useText, 4, 0, 1, 2);
+    layout->addWidget(m_checkUseSource, 5, 0, 1, 2);
+    layout->setRowMinimumHeight(6, 8);
+    layout->addWidget(destText, 7, 0, 1, 2);
+    layout->addWidget(m_editDest, 8, 0);
+    layout->addWidget(m_btnBrowseDest, 8, 1);
+    layout->setRowStretch(9, 1);
     layout->setColumnStretch(0, 1);
     // Tab reads the page as it is laid out: each field, then its Browse.
     setTabOrder(m_editSource, m_btnBrowseSource);
-    setTabOrder(m_btnBrowseSource, m_checkUseSource);
+    setTabOrder(m_btnBrowseSource, m_checkAlbums);
+    setTabOrder(m_checkAlbums, m_checkUseSource);
     setTabOrder(m_checkUseSource, m_editDest);
     setTabOrder(m_editDest, m_btnBrowseDest);
 
     connect(m_editSource, &QLineEdit::textChanged, this, &CAlbumateAddresses::OnSourceChanged);
     connect(m_editDest, &QLineEdit::textChanged, this, &CAlbumateAddresses::OnDestChanged);
     connect(m_checkUseSource, &QCheckBox::clicked, this, &CAlbumateAddresses::OnUseSource);
+    connect(m_checkAlbums, &QCheckBox::clicked, this, [this] {
+        UpdateData(TRUE);
+        CAlbumateApp::Get().m_bAlbums = m_bAlbums != FALSE;
+    });
     connect(m_btnBrowseSource, &QPushButton::clicked, this, &CAlbumateAddresses::OnBrowseSource);
     connect(m_btnBrowseDest, &QPushButton::clicked, this, &CAlbumateAddresses::OnBrowseDest);
 }
 
 bool CAlbumateAddresses::DoDataExchange(CDataExchange& dx) {
     return DDX_Text(dx, m_editSource, m_strSrc) && DDX_Text(dx, m_editDest, m_strDst) &&
-           DDX_Check(dx, m_checkUseSource, m_bUseSource);
+           DDX_Check(dx, m_checkUseSource, m_bUseSource) && DDX_Check(dx, m_checkAlbums, m_bAlbums);
 }
 
 BOOL CAlbumateAddresses::OnInitDialog() {
@@ -93,6 +102,8 @@ BOOL CAlbumateAddresses::OnSetActive() {
     m_strDst = app.GetProfileString(kSection, QStringLiteral("DstFolder"));
     m_strSrc = app.GetProfileString(kSection, QStringLiteral("SrcFolder"));
     m_bUseSource = app.GetProfileInt(kSection, QStringLiteral("UseOriginalSource"), 0);
+    m_bAlbums = app.GetProfileInt(kSection, QStringLiteral("IncludeAlbums"), 0);
+    CAlbumateApp::Get().m_bAlbums = m_bAlbums != FALSE;
     // A field whose text changes runs its change step, as typing would, so the settings follow.
     const bool sourceChanges = m_editSource->text() != m_strSrc;
     const bool destChanges = m_editDest->text() != m_strDst;
@@ -183,6 +194,7 @@ void CAlbumateAddresses::StoreProfile() {
     app.WriteProfileString(kSection, QStringLiteral("DstFolder"), m_strDst);
     app.WriteProfileString(kSection, QStringLiteral("SrcFolder"), m_strSrc);
     app.WriteProfileInt(kSection, QStringLiteral("UseOriginalSource"), m_bUseSource ? 1 : 0);
+    app.WriteProfileInt(kSection, QStringLiteral("IncludeAlbums"), m_bAlbums ? 1 : 0);
 }
 
 int CAlbumateAddresses::OnWizardNext() {

@@ -28,10 +28,12 @@ class CAlbumateAddresses : public CPropertyPageExt {
     QString m_strSrc;
     QString m_strDst;
     BOOL m_bUseSource = FALSE;
+    BOOL m_bAlbums = FALSE;
 
     QLineEdit* m_editSource;
     QLineEdit* m_editDest;
     QCheckBox* m_checkUseSource;
+    QCheckBox* m_checkAlbums;
     QPushButton* m_btnBrowseSource;
     QPushButton* m_btnBrowseDest;
 
