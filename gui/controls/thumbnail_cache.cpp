@@ -2,10 +2,10 @@
 #include "gui/controls/thumbnail_cache.h"
 
 #include "gui/controls/drawing_surface.h"
+#include "gui/desktop/ui_call_queue.h"
 #include "rastella/rastella.h"
 
 #include <QFile>
-#include <QMetaObject>
 #include <QPainter>
 #include <algorithm>
 
@@ -37,7 +37,7 @@ QImage DrawThumbnail(const QString& path, QSize size) {
 CThumbnailCache::CThumbnailCache(QSize size, qreal devicePixelRatio, QObject* parent)
     : QObject(parent), m_deviceSize(qRound(size.width() * devicePixelRatio),
                                     qRound(size.height() * devicePixelRatio)),
-      m_blank(m_deviceSize), m_cache(kKeptPictures),
+      m_blank(m_deviceSize), m_cache(kKeptPictures), m_pCalls(new CUiCallQueue(this)),
       m_thread([this](const std::stop_token& stop) { Work(stop); }) {
     m_blank.fill(Qt::transparent);
     m_blank.setDevicePixelRatio(devicePixelRatio);
@@ -85,7 +85,7 @@ void CThumbnailCache::Work(const std::stop_token& stop) {
         m_drawn.emplace_back(path, std::move(drawn));
         if (!m_bDeliveryPosted) {
             m_bDeliveryPosted = true;
-            QMetaObject::invokeMethod(this, &CThumbnailCache::TakeDrawn, Qt::QueuedConnection);
+            m_pCalls->Post([this] { TakeDrawn(); });
         }
     }
 }

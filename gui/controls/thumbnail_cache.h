@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+class CUiCallQueue;
+
 class CThumbnailCache : public QObject {
     Q_OBJECT
 
@@ -58,7 +60,8 @@ class CThumbnailCache : public QObject {
     QHash<QString, bool> m_queued; // what m_queue holds
     std::vector<std::pair<QString, QImage>> m_drawn;
     bool m_bDeliveryPosted = false;
-    std::jthread m_thread; // last: stopped and joined before the members it uses go
+    CUiCallQueue* m_pCalls; // hands the drawn pictures over to the cache's thread
+    std::jthread m_thread;  // last: stopped and joined before the members it uses go
 };
 
 // A picture of the file fitted into size (device pixels), drawn through Rastella; null when the
