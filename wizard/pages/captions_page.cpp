@@ -35,8 +35,9 @@
 namespace {
 
 constexpr int kNumberColumnMinWidth = 30;
-// The share of the list's width the names take; the caption and tooltip columns share the rest.
-constexpr double kFileNameShare = 0.4;
+// The share of the list's width (beside the numbers and dates) the names and their pictures
+// take; the caption and tooltip columns share the rest.
+constexpr double kFileNameShare = 0.5;
 // The small pictures beside the names, in lines of text.
 constexpr double kThumbnailLines = 1.6;
 // Lines of text the caption and tooltip boxes show.
@@ -99,7 +100,7 @@ class CElidingHeader : public QHeaderView {
         QHeaderView::initStyleOptionForIndex(option, logicalIndex);
         const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, option, this);
         option->text = option->fontMetrics.elidedText(option->text, Qt::ElideRight,
-                                                       sectionSize(logicalIndex) - 2 * margin);
+                                                      sectionSize(logicalIndex) - 2 * margin);
     }
 };
 

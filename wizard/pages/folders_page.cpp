@@ -34,8 +34,7 @@ CAlbumateAddresses::CAlbumateAddresses(QWidget* parent)
       m_btnBrowseDest(new QPushButton(tr("Br&owse"), this)) {
     auto* sourceText = WrappedText(
         tr("Source images folder. Select the folder which contains the images to be published. "
-           "Images contained in subfolders are published only when they are included as albums: "
-           "each sub-folder holding images then becomes a gallery of its own."),
+           "Images contained in subfolders will not be processed by GalvistaHTML."),
         this);
     sourceText->setBuddy(m_editSource);
     auto* useText = WrappedText(
@@ -51,6 +50,9 @@ CAlbumateAddresses::CAlbumateAddresses(QWidget* parent)
     m_editDest->setAccessibleName(tr("Destination folder"));
     m_btnBrowseSource->setAccessibleName(tr("Browse for the source folder"));
     m_checkAlbums->setAccessibleName(tr("Include sub-folders as albums"));
+    // The text above keeps saying what happens without it.
+    m_checkAlbums->setToolTip(
+        tr("Each sub-folder holding images becomes a gallery of its own inside the publication."));
     m_btnBrowseDest->setAccessibleName(tr("Browse for the destination folder"));
 
     auto* layout = new QGridLayout(this);
