@@ -32,6 +32,16 @@ bool IsHostName(std::string_view host) {
     return !host.empty();
 }
 
+std::optional<EUploadProtocol> ProtocolOfScheme(const std::optional<std::string>& scheme) {
+    for (EUploadProtocol protocol :
+         {EUploadProtocol::kFtp, EUploadProtocol::kFtps, EUploadProtocol::kSftp})
+        if (scheme == SchemeName(protocol))
+            return protocol;
+    return std::nullopt;
+}
+
+} // namespace
+
 const char* SchemeName(EUploadProtocol protocol) {
     switch (protocol) {
     case EUploadProtocol::kFtps:
@@ -43,16 +53,6 @@ const char* SchemeName(EUploadProtocol protocol) {
     }
     return "ftp";
 }
-
-std::optional<EUploadProtocol> ProtocolOfScheme(const std::optional<std::string>& scheme) {
-    for (EUploadProtocol protocol :
-         {EUploadProtocol::kFtp, EUploadProtocol::kFtps, EUploadProtocol::kSftp})
-        if (scheme == SchemeName(protocol))
-            return protocol;
-    return std::nullopt;
-}
-
-} // namespace
 
 int DefaultPort(EUploadProtocol protocol) {
     switch (protocol) {

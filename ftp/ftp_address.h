@@ -20,6 +20,8 @@ struct CFtpAddress {
 
 // The port a scheme uses when the address names none: 21, 990 or 22.
 int DefaultPort(EUploadProtocol protocol);
+// "ftp", "ftps" or "sftp": the address's scheme, and the name libcurl knows the protocol by.
+const char* SchemeName(EUploadProtocol protocol);
 
 // Nothing for an empty host, a port outside 1..65535, or anything after the host and port
 // (a path, a user, blanks). Without a scheme the address is ftp.

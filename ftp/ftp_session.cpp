@@ -113,18 +113,6 @@ std::string QuotedPath(const std::string& path) {
     return out + "\"";
 }
 
-const char* ProtocolName(EUploadProtocol protocol) {
-    switch (protocol) {
-    case EUploadProtocol::kFtps:
-        return "ftps";
-    case EUploadProtocol::kSftp:
-        return "sftp";
-    case EUploadProtocol::kFtp:
-        break;
-    }
-    return "ftp";
-}
-
 // The server's replies on the control connection arrive here: every new connection starts
 // with a 220 greeting, 234 accepts AUTH TLS (the handshake follows), and 213 answers the
 // SIZE asked after each file.
@@ -183,7 +171,7 @@ CFtpSession::CFtpSession(CFtpAddress address, std::string login,
         return;
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_szError);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, ProtocolName(m_address.m_eProtocol));
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, SchemeName(m_address.m_eProtocol));
     if (m_bNetrc) {
         curl_easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
         curl_easy_setopt(curl, CURLOPT_NETRC_FILE, settings.m_strNetrcFile.c_str());
