@@ -162,6 +162,10 @@ bool CAlbumateEngine::PublishAlbum(const CAlbumFolder& album, const std::string&
     run.m_albumPlace.m_arrTrail.push_back(
         {m_albumPlace.m_strTitle, std::string(FileNamePart(m_settings.m_strMainPagePath))});
     run.m_albumPlace.m_strTitle = settings.m_strTitle;
+    // The album's folder lies in the pages folder this update holds: a temporary there is a
+    // killed run's main page.
+    if (m_pUpdate)
+        RemoveWriteTemporaries(settings.m_strDestFolder);
     run.PrepareOutputFolders();
     if (!IsFolder(settings.m_strPagesFolder) || run.m_strReservedMainPage.empty()) {
         run.RemoveCreatedOutput();

@@ -47,8 +47,7 @@ std::vector<std::string> MainPagesOfSeries(const std::vector<CFolderEntry>& list
 bool ReadRecordedMainPage(const std::string& pagesFolder, std::string& mainPage) {
     const auto none = [](const std::string&) { return false; };
     CUpdateManifest manifest;
-    if (!ReadUpdateManifest(JoinPath(pagesFolder, g_strUpdateManifestName), manifest,
-                            {none, none}))
+    if (!ReadUpdateManifest(JoinPath(pagesFolder, g_strUpdateManifestName), manifest, {none, none}))
         return false;
     mainPage = manifest.m_strMainPage;
     return true;

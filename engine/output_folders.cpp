@@ -94,8 +94,8 @@ void CAlbumateEngine::TakeMainPageName() {
 bool CAlbumateEngine::TakeLatestPublication() {
     CAlbumateSettings& s = m_settings;
     std::string linked;
-    const std::optional<CLatestPublication> latest = FindLatestPublication(
-        s.m_strDestFolder, s.m_strFolderPrefix, m_strMainPageSeries, &linked);
+    const std::optional<CLatestPublication> latest =
+        FindLatestPublication(s.m_strDestFolder, s.m_strFolderPrefix, m_strMainPageSeries, &linked);
     if (!linked.empty())
         m_arrLinkedFolders.push_back(linked);
     if (!latest)

@@ -108,6 +108,12 @@ void RemovePublishedAlbum(const std::string& folder, int depth) {
 
 } // namespace
 
+void RemoveWriteTemporaries(const std::string& folder) {
+    for (const CFolderEntry& entry : ListFolder(folder, "*"))
+        if (!entry.m_bFolder && IsTemporaryName(entry.m_strName))
+            ::unlink(entry.m_strPath.c_str());
+}
+
 std::string PictureGroupKey(const CAlbumateSettings& settings, const CConversionPlan& plan,
                             const CConversionPlan::CItem& item) {
     return "full=" + std::to_string(plan.MakesFullSize()) +
@@ -142,10 +148,8 @@ std::string StyleKey(const std::string& styleFolder) {
 CPublicationUpdate::CPublicationUpdate(const CAlbumateSettings& settings,
                                        const std::vector<IMAGEENTRY>& images)
     : m_settings(settings) {
+    RemoveWriteTemporaries(settings.m_strPagesFolder);
     const std::vector<CFolderEntry> listing = ListFolder(settings.m_strPagesFolder, "*");
-    for (const CFolderEntry& entry : listing)
-        if (!entry.m_bFolder && IsTemporaryName(entry.m_strName))
-            ::unlink(entry.m_strPath.c_str());
     // Only records the run can use are kept: a file or album still in the pages folder, a
     // picture it publishes. However large the manifest, a reading holds no more than these.
     std::set<std::string> sources;

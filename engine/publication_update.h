@@ -74,6 +74,10 @@ class CPublicationUpdate {
     std::vector<std::pair<std::string, std::string>> m_arrStaged;
 };
 
+// Removes the write temporaries killed runs left in a folder only an update holding the
+// publication writes in.
+void RemoveWriteTemporaries(const std::string& folder);
+
 // The settings and names each group of a plan item's outputs depends on.
 std::string PictureGroupKey(const CAlbumateSettings& settings, const CConversionPlan& plan,
                             const CConversionPlan::CItem& item);
