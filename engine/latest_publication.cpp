@@ -43,16 +43,6 @@ std::vector<std::string> MainPagesOfSeries(const std::vector<CFolderEntry>& list
     return pages;
 }
 
-// Reads the manifest's main page only; false when the folder has no readable manifest.
-bool ReadRecordedMainPage(const std::string& pagesFolder, std::string& mainPage) {
-    const auto none = [](const std::string&) { return false; };
-    CUpdateManifest manifest;
-    if (!ReadUpdateManifest(JoinPath(pagesFolder, g_strUpdateManifestName), manifest, {none, none}))
-        return false;
-    mainPage = manifest.m_strMainPage;
-    return true;
-}
-
 std::string PairedIn(const std::vector<CFolderEntry>& listing, const std::string& destFolder,
                      const std::string& pagesFolder, const std::string& mainPageName,
                      const std::string& recorded) {
@@ -119,7 +109,7 @@ bool LinksIntoFolder(const std::string& pagePath, std::string_view folderName) {
 std::string PairedMainPage(const std::string& destFolder, const std::string& pagesFolder,
                            const std::string& mainPageName) {
     std::string recorded;
-    ReadRecordedMainPage(pagesFolder, recorded);
+    ReadManifestMainPage(JoinPath(pagesFolder, g_strUpdateManifestName), recorded);
     return PairedIn(ListFolder(destFolder, "*"), destFolder, pagesFolder, mainPageName, recorded);
 }
 
@@ -146,7 +136,8 @@ std::optional<CLatestPublication> FindLatestPublication(const std::string& destF
         return std::nullopt;
     }
     std::string recorded;
-    const bool known = ReadRecordedMainPage(pagesFolder, recorded);
+    const bool known =
+        ReadManifestMainPage(JoinPath(pagesFolder, g_strUpdateManifestName), recorded);
     std::string mainPage = PairedIn(listing, destFolder, pagesFolder, mainPageName, recorded);
     if (!known && mainPage.empty())
         return std::nullopt;

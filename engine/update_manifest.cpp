@@ -10,6 +10,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -236,28 +237,18 @@ class CManifestSink {
     std::uint64_t m_nTotal = 0;
 };
 
-} // namespace
+enum class ELineTaken { kNext, kEnough, kDamaged };
 
-bool ReadSourceStamp(const std::string& path, CSourceStamp& stamp) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    stamp.m_nSize = static_cast<std::uint64_t>(st.st_size);
-    stamp.m_nModifiedNs =
-        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-    return true;
-}
-
-bool ReadUpdateManifest(const std::string& path, CUpdateManifest& manifest,
-                        const CManifestFilter& filter) {
-    manifest = {};
+// Gives take() the file's lines, without their line feeds, one by one as they are read, so
+// that no more than one line is held. True when every line was taken (the last one ended by
+// its line feed), or take() had enough; false for a file that is missing, larger than any
+// manifest, has a line longer than any, or whose line take() found damaged.
+template <class FTake> bool ForEachLine(const std::string& path, FTake&& take) {
     CFileDescriptor fd(OpenRegularFile(path));
     struct stat st {};
     if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 ||
         static_cast<std::uint64_t>(st.st_size) > kMaxManifestBytes)
         return false;
-    CUpdateManifest read;
-    CManifestParser parser(read, filter);
     std::string line;
     std::uint64_t total = 0;
     std::vector<char> buffer(kChunkBytes);
@@ -280,17 +271,65 @@ bool ReadUpdateManifest(const std::string& path, CUpdateManifest& manifest,
             line += part;
             if (end == std::string_view::npos)
                 break;
-            if (!parser.Take(line))
+            switch (take(std::string_view(line))) {
+            case ELineTaken::kNext:
+                break;
+            case ELineTaken::kEnough:
+                return true;
+            case ELineTaken::kDamaged:
                 return false;
+            }
             line.clear();
             chunk.remove_prefix(end + 1);
         }
     }
     // A manifest always ends with a line feed: anything after the last one was cut short.
-    if (!line.empty() || !parser.Started())
+    return line.empty();
+}
+
+} // namespace
+
+bool ReadSourceStamp(const std::string& path, CSourceStamp& stamp) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    stamp.m_nSize = static_cast<std::uint64_t>(st.st_size);
+    stamp.m_nModifiedNs =
+        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    return true;
+}
+
+bool ReadUpdateManifest(const std::string& path, CUpdateManifest& manifest,
+                        const CManifestFilter& filter) {
+    manifest = {};
+    CUpdateManifest read;
+    CManifestParser parser(read, filter);
+    if (!ForEachLine(path,
+                     [&](std::string_view line) {
+                         return parser.Take(line) ? ELineTaken::kNext : ELineTaken::kDamaged;
+                     }) ||
+        !parser.Started())
         return false;
     manifest = std::move(read);
     return true;
+}
+
+bool ReadManifestMainPage(const std::string& path, std::string& mainPage) {
+    mainPage.clear();
+    bool header = true, found = false;
+    ForEachLine(path, [&](std::string_view line) {
+        if (std::exchange(header, false))
+            return line == kHeader ? ELineTaken::kNext : ELineTaken::kDamaged;
+        // Written right after the header.
+        CLineReader reader(line);
+        if (reader.Kind() == "main")
+            reader >> mainPage;
+        found = reader.Kind() == "main" && reader.Ok();
+        return found ? ELineTaken::kEnough : ELineTaken::kDamaged;
+    });
+    if (!found)
+        mainPage.clear();
+    return found;
 }
 
 bool WriteUpdateManifest(const std::string& path, const CUpdateManifest& manifest) {

@@ -62,6 +62,8 @@ struct CManifestFilter {
 // than kMaxManifestBytes) reads as empty (nothing known) and false.
 bool ReadUpdateManifest(const std::string& path, CUpdateManifest& manifest,
                         const CManifestFilter& filter = {});
+// Reads only the main page a manifest names, without reading on; false when the file is none.
+bool ReadManifestMainPage(const std::string& path, std::string& mainPage);
 // Writes it whole, replacing the earlier one by a rename; false when it cannot be written or
 // would be larger than a reader takes (the earlier one then stays).
 bool WriteUpdateManifest(const std::string& path, const CUpdateManifest& manifest);

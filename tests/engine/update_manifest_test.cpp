@@ -316,3 +316,25 @@ TEST(UpdateManifest, WritesNothingTheReaderWouldRefuse) {
     ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(kMaxManifestBytes + 1)), 0);
     EXPECT_FALSE(ReadUpdateManifest(path, read));
 }
+
+TEST(UpdateManifest, TellsItsMainPageWithoutReadingOn) {
+    CScratchFolder folder;
+    const std::string path = folder.Path(".galvista-manifest");
+    CUpdateManifest written;
+    written.m_strMainPage = "default[2].htm";
+    written.m_setFiles = {"a.jpg"};
+    ASSERT_TRUE(WriteUpdateManifest(path, written));
+    std::string mainPage;
+    ASSERT_TRUE(ReadManifestMainPage(path, mainPage));
+    EXPECT_EQ(mainPage, "default[2].htm");
+    // What follows is not read; what comes first must be a manifest's.
+    WriteText(path, ReadText(path) + std::string(100, 'x'));
+    EXPECT_TRUE(ReadManifestMainPage(path, mainPage));
+    for (const std::string text : {"", "galvista-manifest 1\n", "other\nmain\tdefault.htm\n",
+                                   "galvista-manifest 1\nfile\ta.jpg\nmain\tdefault.htm\n",
+                                   "galvista-manifest 1\nmain\tbad\\escape\n"}) {
+        WriteText(path, text);
+        EXPECT_FALSE(ReadManifestMainPage(path, mainPage)) << text;
+        EXPECT_TRUE(mainPage.empty());
+    }
+}
