@@ -81,7 +81,10 @@ class CAlbumateEngine {
 
     // One publication: "Starting...", conversion, style copy, page generation, "Publication
     // complete". The output folders are prepared and the image list and captions filled
-    // beforehand. `stop` must outlive the call.
+    // beforehand. `stop` must outlive the call. With m_bUpdateLatest the run first holds its
+    // publication, saying so and waiting (a stop request still ends it) while another update
+    // holds it; a pages folder that cannot be held (no longer a real folder) is noted in
+    // m_arrFailedFiles and nothing is written.
     ERunResult RunPublication(const CStopRequest& stop = CStopRequest());
     // Everything in one go, for a front end with nothing to show between the steps:
     // PrepareOutputFolders, ScanSourceFolder, LoadCaptions, RunPublication.
