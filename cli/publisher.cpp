@@ -8,6 +8,7 @@
 #include "engine/publication_defaults.h"
 #include "engine/style_folders.h"
 #include "platform/files/fs_paths.h"
+#include "platform/files/printable_name.h"
 
 #include <climits>
 #include <filesystem>
@@ -192,6 +193,10 @@ int RunPublisher(const CPublishOptions& options, const std::string& programFolde
         err << kProgram << path << ": larger than "
             << StyleFileLimit(FileNamePart(path)) / (1 << 20)
             << " MB, left out of the publication\n";
+    for (const std::string& path : publisher.m_arrLinkedFolders)
+        err << kProgram << PrintableName(path)
+            << ": a link, not a folder of the publication; left as it is, and what it held "
+               "published anew beside it\n";
     for (const std::string& source : publisher.m_arrSkippedFiles)
         err << kProgram << SkippedFileWarning(source) << '\n';
     for (const std::string& source : publisher.m_arrProfileWarnings)

@@ -106,10 +106,15 @@ void CAlbumateEngine::PublishAlbums() {
 
 std::string CAlbumateEngine::TakeAlbumFolder(const CAlbumFolder& album, std::set<std::string>& used,
                                              const std::string& earlier) {
-    if (!earlier.empty() && !used.contains(earlier) &&
-        IsPlainFolder(JoinPath(m_settings.m_strPagesFolder, earlier))) {
-        used.insert(earlier);
-        return earlier;
+    if (!earlier.empty() && !used.contains(earlier)) {
+        const std::string path = JoinPath(m_settings.m_strPagesFolder, earlier);
+        if (IsPlainFolder(path)) {
+            used.insert(earlier);
+            return earlier;
+        }
+        // Written through, a link would take the album's files somewhere else.
+        if (IsFolder(path))
+            m_arrLinkedFolders.push_back(path);
     }
     const std::string base = AlbumFolderName(album.m_strName);
     for (int number = 0; number <= kMaxAlbumFolders; ++number) {
@@ -157,6 +162,10 @@ bool CAlbumateEngine::PublishAlbum(const CAlbumFolder& album, const std::string&
     run.m_albumPlace.m_arrTrail.push_back(
         {m_albumPlace.m_strTitle, std::string(FileNamePart(m_settings.m_strMainPagePath))});
     run.m_albumPlace.m_strTitle = settings.m_strTitle;
+    // The album's folder lies in the pages folder this update holds: a temporary there is a
+    // killed run's main page.
+    if (m_pUpdate)
+        RemoveWriteTemporaries(settings.m_strDestFolder);
     run.PrepareOutputFolders();
     if (!IsFolder(settings.m_strPagesFolder) || run.m_strReservedMainPage.empty()) {
         run.RemoveCreatedOutput();
@@ -171,6 +180,7 @@ bool CAlbumateEngine::PublishAlbum(const CAlbumFolder& album, const std::string&
     append(m_arrSkippedFiles, run.m_arrSkippedFiles);
     append(m_arrProfileWarnings, run.m_arrProfileWarnings);
     append(m_arrOversizedStyleFiles, run.m_arrOversizedStyleFiles);
+    append(m_arrLinkedFolders, run.m_arrLinkedFolders);
     if (result == ERunResult::kStopped)
         throw CRunStopped{};
     if (result == ERunResult::kOutOfMemory)

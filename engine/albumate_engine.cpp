@@ -5,15 +5,20 @@
 #include "engine/layout_context.h"
 #include "engine/page_generator.h"
 #include "engine/page_writer.h"
+#include "engine/publication_lock.h"
 #include "engine/style_folders.h"
 #include "engine/template_ops.h"
 #include "engine/text_case.h"
 #include "platform/files/fs_files.h"
 #include "platform/files/fs_listing.h"
 #include "platform/files/fs_paths.h"
+#include "platform/files/printable_name.h"
 
 #include <array>
+#include <chrono>
 #include <new>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -114,14 +119,23 @@ ERunResult CAlbumateEngine::RunPublication(const CStopRequest& stop) {
         CAlbumateEngine& m_engine;
         ~CRestore() { m_engine.m_pStopRequest = &m_engine.m_noStopRequest; }
     } restore{*this};
+    // Held until the run ends, whichever way.
+    std::optional<CPublicationLock> lock;
     try {
         StopPoint(*m_pStopRequest);
         ReportProgress(0, 100, kProgressStartingText);
         m_stylePlaceholders = ScanStylePlaceholders(m_settings.m_strStyleFolder);
         AssignOutputNames(m_arrImages, m_settings.m_nJpegQuality, m_stylePlaceholders);
         m_pUpdate.reset();
-        if (m_settings.m_bUpdateLatest)
-            m_pUpdate = std::make_unique<CPublicationUpdate>(m_settings);
+        if (m_settings.m_bUpdateLatest) {
+            lock.emplace(m_settings.m_strPagesFolder);
+            if (!HoldPublication(*lock)) {
+                NoteFailure(m_settings.m_strPagesFolder);
+                EndUnfinishedRun();
+                return ERunResult::kComplete;
+            }
+            m_pUpdate = std::make_unique<CPublicationUpdate>(m_settings, m_arrImages);
+        }
         // The style's files are copied after the conversion, so that a style file replaces a
         // converted image of the same name.
         ConvertImages();
@@ -152,6 +166,24 @@ ERunResult CAlbumateEngine::RunPublication(const CStopRequest& stop) {
         EndUnfinishedRun();
         return ERunResult::kOutOfMemory;
     }
+}
+
+bool CAlbumateEngine::HoldPublication(CPublicationLock& lock) {
+    if (!lock.Opened())
+        return false;
+    if (!lock.TryTake()) {
+        // Said, so that a second run is never seen to hang.
+        ReportProgress(0, 100,
+                       "Waiting for another update of " +
+                           PrintableName(m_settings.m_strPagesFolder) + " to end ...");
+        do {
+            StopPoint(*m_pStopRequest);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } while (!lock.TryTake());
+    }
+    if (m_bUpdatesEarlier)
+        TakeUpdatedMainPage();
+    return true;
 }
 
 void CAlbumateEngine::EndUnfinishedRun() {

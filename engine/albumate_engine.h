@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+class CPublicationLock;
+
 enum class ERunResult {
     kComplete,      // every step ran; the publication stays
     kStopped,       // a stop request ended it; the files and folder it created are removed
@@ -79,7 +81,10 @@ class CAlbumateEngine {
 
     // One publication: "Starting...", conversion, style copy, page generation, "Publication
     // complete". The output folders are prepared and the image list and captions filled
-    // beforehand. `stop` must outlive the call.
+    // beforehand. `stop` must outlive the call. With m_bUpdateLatest the run first holds its
+    // publication, saying so and waiting (a stop request still ends it) while another update
+    // holds it; a pages folder that cannot be held (no longer a real folder) is noted in
+    // m_arrFailedFiles and nothing is written.
     ERunResult RunPublication(const CStopRequest& stop = CStopRequest());
     // Everything in one go, for a front end with nothing to show between the steps:
     // PrepareOutputFolders, ScanSourceFolder, LoadCaptions, RunPublication.
@@ -109,6 +114,9 @@ class CAlbumateEngine {
     bool m_bCaptionsTooLarge = false;
     // Style files the last run left out because they are larger than StyleFileLimit allows.
     std::vector<std::string> m_arrOversizedStyleFiles;
+    // Folders of the publication an update found replaced by links: left as they are, never
+    // written through; what they held is published anew beside them.
+    std::vector<std::string> m_arrLinkedFolders;
     // The extra outputs and camera data the style's templates ask for; a run reads them from
     // the style folder before it converts.
     CStylePlaceholders m_stylePlaceholders;
@@ -132,6 +140,15 @@ class CAlbumateEngine {
     void EndUnfinishedRun();
     // Takes the latest publication of the destination for an update; false when there is none.
     bool TakeLatestPublication();
+    // Takes the first free name of the main page's series for a stand-in naming the pages folder.
+    void ReserveMainPage();
+    // The main page's name and the page extension from its path.
+    void TakeMainPageName();
+    // Once the update holds its publication: the main page an update that ran meanwhile wrote.
+    void TakeUpdatedMainPage();
+    // Holds the publication for an update, waiting while another update holds it; false when
+    // its pages folder can no longer be opened as a real folder.
+    bool HoldPublication(CPublicationLock& lock);
 
     // The stop request of the run in progress; outside a run, one that is never made. Its
     // stop points throw CRunStopped, which RunPublication catches.
@@ -144,6 +161,8 @@ class CAlbumateEngine {
     // The main page name PrepareOutputFolders took, and its stand-in while it is one.
     std::string m_strReservedMainPage;
     CCreatedFiles m_mainPageStandIn;
+    // The main page name asked for, whose series an update looks in.
+    std::string m_strMainPageSeries;
     // Where this run last copied the background image (see CPageOutput).
     std::string m_strCopiedBackground;
     bool m_bUpdatesEarlier = false;

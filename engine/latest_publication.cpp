@@ -2,10 +2,63 @@
 #include "engine/latest_publication.h"
 
 #include "engine/update_manifest.h"
+#include "engine/url_encode.h"
+#include "platform/files/file_descriptor.h"
+#include "platform/files/fs_files.h"
 #include "platform/files/fs_listing.h"
 #include "platform/files/fs_paths.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// What may stand before a link's value: its attribute's quote or "=", or url( in a style.
+bool StartsAValue(char c) {
+    return c == '"' || c == '\'' || c == '=' || c == '(';
+}
+
+bool IsPlainEntry(const std::string& path, bool folder) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && (folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
+}
+
+// The main pages of the series in the listing, highest number first.
+std::vector<std::string> MainPagesOfSeries(const std::vector<CFolderEntry>& listing,
+                                           const std::string& mainPageName) {
+    std::vector<std::pair<int, std::string>> numbered;
+    for (const CFolderEntry& entry : listing) {
+        const int number = NumberInSeries(entry.m_strName, mainPageName);
+        if (number >= 0 && IsPlainEntry(entry.m_strPath, false))
+            numbered.emplace_back(number, entry.m_strPath);
+    }
+    std::ranges::sort(numbered, std::greater<>());
+    std::vector<std::string> pages;
+    for (auto& [number, path] : numbered)
+        pages.push_back(std::move(path));
+    return pages;
+}
+
+std::string PairedIn(const std::vector<CFolderEntry>& listing, const std::string& destFolder,
+                     const std::string& pagesFolder, const std::string& mainPageName,
+                     const std::string& recorded) {
+    const std::string folderName(FileNamePart(pagesFolder));
+    if (NumberInSeries(recorded, mainPageName) >= 0 && recorded.find('/') == std::string::npos) {
+        const std::string path = JoinPath(destFolder, recorded);
+        if (IsPlainEntry(path, false) && LinksIntoFolder(path, folderName))
+            return path;
+    }
+    for (const std::string& page : MainPagesOfSeries(listing, mainPageName))
+        if (LinksIntoFolder(page, folderName))
+            return page;
+    return {};
+}
+
+} // namespace
 
 int NumberInSeries(std::string_view name, std::string_view plain) {
     if (name == plain)
@@ -29,36 +82,64 @@ int NumberInSeries(std::string_view name, std::string_view plain) {
     return ec == std::errc() && end == tag.data() + tag.size() ? number : -1;
 }
 
+bool LinksIntoFolder(const std::string& pagePath, std::string_view folderName) {
+    const std::string link = EncodeUrlName(folderName) + "/";
+    CFileDescriptor fd(OpenRegularFile(pagePath));
+    if (!fd.Valid())
+        return false;
+    // The window keeps the end of the last chunk, so that a link across two chunks is seen.
+    std::string window;
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t n = ::read(fd.Get(), buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        window.append(buffer.data(), static_cast<std::size_t>(n));
+        for (std::size_t at = window.find(link, 1); at != std::string::npos;
+             at = window.find(link, at + 1))
+            if (StartsAValue(window[at - 1]))
+                return true;
+        if (window.size() > link.size())
+            window.erase(0, window.size() - link.size());
+    }
+}
+
+std::string PairedMainPage(const std::string& destFolder, const std::string& pagesFolder,
+                           const std::string& mainPageName) {
+    std::string recorded;
+    ReadManifestMainPage(JoinPath(pagesFolder, g_strUpdateManifestName), recorded);
+    return PairedIn(ListFolder(destFolder, "*"), destFolder, pagesFolder, mainPageName, recorded);
+}
+
 std::optional<CLatestPublication> FindLatestPublication(const std::string& destFolder,
                                                         const std::string& folderPrefix,
-                                                        const std::string& mainPageName) {
-    int folderNumber = -1, pageNumber = -1;
-    std::string pagesFolder, mainPage;
-    for (const CFolderEntry& entry : ListFolder(destFolder, "*")) {
-        if (entry.m_bFolder) {
-            const int number = NumberInSeries(entry.m_strName, folderPrefix);
-            if (number > folderNumber) {
-                folderNumber = number;
-                pagesFolder = entry.m_strPath;
-            }
-        } else if (IsFile(entry.m_strPath)) {
-            const int number = NumberInSeries(entry.m_strName, mainPageName);
-            if (number > pageNumber) {
-                pageNumber = number;
-                mainPage = entry.m_strPath;
-            }
+                                                        const std::string& mainPageName,
+                                                        std::string* linkedFolder) {
+    const std::vector<CFolderEntry> listing = ListFolder(destFolder, "*");
+    int folderNumber = -1;
+    std::string pagesFolder;
+    for (const CFolderEntry& entry : listing) {
+        const int number = entry.m_bFolder ? NumberInSeries(entry.m_strName, folderPrefix) : -1;
+        if (number > folderNumber) {
+            folderNumber = number;
+            pagesFolder = entry.m_strPath;
         }
     }
     if (folderNumber < 0)
         return std::nullopt;
-    // The main page the folder's last update wrote, when it is still there.
-    CUpdateManifest manifest;
-    if (ReadUpdateManifest(JoinPath(pagesFolder, g_strUpdateManifestName), manifest) &&
-        NumberInSeries(manifest.m_strMainPage, mainPageName) >= 0 &&
-        manifest.m_strMainPage.find('/') == std::string::npos &&
-        IsFile(JoinPath(destFolder, manifest.m_strMainPage)))
-        mainPage = JoinPath(destFolder, manifest.m_strMainPage);
-    else if (pageNumber < 0)
+    // Written through, a link would take the update's files and removals somewhere else.
+    if (!IsPlainEntry(pagesFolder, true)) {
+        if (linkedFolder)
+            *linkedFolder = pagesFolder;
+        return std::nullopt;
+    }
+    std::string recorded;
+    const bool known =
+        ReadManifestMainPage(JoinPath(pagesFolder, g_strUpdateManifestName), recorded);
+    std::string mainPage = PairedIn(listing, destFolder, pagesFolder, mainPageName, recorded);
+    if (!known && mainPage.empty())
         return std::nullopt;
     return CLatestPublication{pagesFolder, mainPage};
 }

@@ -4,17 +4,22 @@
 
 #include "engine/latest_publication.h"
 #include "engine/page_writer.h"
+#include "engine/url_encode.h"
 #include "platform/files/fs_files.h"
 #include "platform/files/fs_paths.h"
 
 namespace {
 
 // What the main page's name holds from its reservation until the run writes the page: a
-// complete page, so that a run killed in between leaves no empty or cut page behind.
-constexpr std::string_view kStandInPage =
-    "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Gallery</title></head>\n"
-    "<body><p>This gallery is being written. If this page stays, its publication was "
-    "interrupted.</p></body></html>\n";
+// complete page, so that a run killed in between leaves no empty or cut page behind. It names
+// its pages folder, so that the next update takes the two back together.
+std::string StandInPage(const std::string& pagesFolder) {
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Gallery</title>\n"
+           "<meta name=\"galvista-pages\" content=\"" +
+           EncodeUrlName(FileNamePart(pagesFolder)) +
+           "/\"></head>\n<body><p>This gallery is being written. If this page stays, its "
+           "publication was interrupted.</p></body></html>\n";
+}
 
 // name[i] for a name without extension (or whose only dot leads it), else base[i].ext.
 std::string NumberedName(std::string_view name, int number) {
@@ -62,31 +67,76 @@ void CAlbumateEngine::SetPageExtension(std::string& path) const {
     SetFileExtension(path, m_settings.m_strPageExt);
 }
 
+void CAlbumateEngine::ReserveMainPage() {
+    CAlbumateSettings& s = m_settings;
+    bool created = false;
+    const std::string standIn = StandInPage(s.m_strPagesFolder);
+    s.m_strMainPagePath = TakeUniquePath(
+        JoinPath(s.m_strDestFolder, m_strMainPageSeries),
+        [&](const std::string& path) { return CreateNewFile(path, {standIn}); }, created);
+    m_strReservedMainPage.clear();
+    if (created) {
+        m_strReservedMainPage = s.m_strMainPagePath;
+        if (!m_bUpdatesEarlier)
+            m_createdOutput.Note(s.m_strMainPagePath);
+        m_mainPageStandIn.Note(s.m_strMainPagePath);
+    }
+    TakeMainPageName();
+}
+
+void CAlbumateEngine::TakeMainPageName() {
+    CAlbumateSettings& s = m_settings;
+    s.m_strMainPageName = std::string(FileNamePart(s.m_strMainPagePath));
+    const std::size_t dot = s.m_strMainPageName.rfind('.');
+    s.m_strPageExt = dot == std::string::npos ? std::string() : s.m_strMainPageName.substr(dot);
+}
+
 bool CAlbumateEngine::TakeLatestPublication() {
     CAlbumateSettings& s = m_settings;
+    std::string linked;
     const std::optional<CLatestPublication> latest =
-        FindLatestPublication(s.m_strDestFolder, s.m_strFolderPrefix, s.m_strMainPageName);
+        FindLatestPublication(s.m_strDestFolder, s.m_strFolderPrefix, m_strMainPageSeries, &linked);
+    if (!linked.empty())
+        m_arrLinkedFolders.push_back(linked);
     if (!latest)
         return false;
     // A stand-in reserved earlier stays when it is the latest main page: the run replaces it.
     if (latest->m_strMainPagePath != m_strReservedMainPage)
         m_mainPageStandIn.RemoveAll();
     m_createdOutput.Clear();
+    m_bUpdatesEarlier = true;
     s.m_strPagesFolder = latest->m_strPagesFolder;
     s.m_strFolderPrefix = std::string(FileNamePart(s.m_strPagesFolder));
     s.m_strMainPagePath = latest->m_strMainPagePath;
     m_strReservedMainPage = s.m_strMainPagePath;
-    m_bUpdatesEarlier = true;
+    // No main page links into the folder (its own was removed, or the record names another's):
+    // a new name, never another publication's page.
+    if (s.m_strMainPagePath.empty())
+        ReserveMainPage();
     return true;
+}
+
+void CAlbumateEngine::TakeUpdatedMainPage() {
+    CAlbumateSettings& s = m_settings;
+    // An update that ran while this one waited may have written the main page this one
+    // reserved a new name for.
+    const std::string paired =
+        PairedMainPage(s.m_strDestFolder, s.m_strPagesFolder, m_strMainPageSeries);
+    if (paired.empty() || paired == s.m_strMainPagePath)
+        return;
+    m_mainPageStandIn.RemoveAll();
+    s.m_strMainPagePath = paired;
+    m_strReservedMainPage = paired;
+    TakeMainPageName();
 }
 
 void CAlbumateEngine::PrepareOutputFolders() {
     CAlbumateSettings& s = m_settings;
     m_bUpdatesEarlier = false;
+    m_arrLinkedFolders.clear();
+    m_strMainPageSeries = s.m_strMainPageName;
     if (s.m_bUpdateLatest && TakeLatestPublication()) {
-        s.m_strMainPageName = std::string(FileNamePart(s.m_strMainPagePath));
-        const std::size_t dot = s.m_strMainPageName.rfind('.');
-        s.m_strPageExt = dot == std::string::npos ? std::string() : s.m_strMainPageName.substr(dot);
+        TakeMainPageName();
         return;
     }
     m_mainPageStandIn.RemoveAll();
@@ -101,15 +151,5 @@ void CAlbumateEngine::PrepareOutputFolders() {
     if (created)
         m_createdOutput.Note(s.m_strPagesFolder);
     s.m_strFolderPrefix = std::string(FileNamePart(s.m_strPagesFolder));
-    s.m_strMainPagePath = TakeUniquePath(
-        JoinPath(s.m_strDestFolder, s.m_strMainPageName),
-        [](const std::string& path) { return CreateNewFile(path, {kStandInPage}); }, created);
-    if (created) {
-        m_strReservedMainPage = s.m_strMainPagePath;
-        m_createdOutput.Note(s.m_strMainPagePath);
-        m_mainPageStandIn.Note(s.m_strMainPagePath);
-    }
-    s.m_strMainPageName = std::string(FileNamePart(s.m_strMainPagePath));
-    std::size_t dot = s.m_strMainPageName.rfind('.');
-    s.m_strPageExt = dot == std::string::npos ? std::string() : s.m_strMainPageName.substr(dot);
+    ReserveMainPage();
 }

@@ -2,6 +2,7 @@
 #include "engine/publication_update.h"
 
 #include "engine/album_tree.h"
+#include "engine/publication_lock.h"
 #include "engine/style_folders.h"
 #include "platform/files/fs_atomic_file.h"
 #include "platform/files/fs_files.h"
@@ -38,10 +39,35 @@ void TakeThumbnailFacts(CPictureFacts& facts, const CPictureFacts& from) {
     facts.m_strWebpDouble = from.m_strWebpDouble;
 }
 
-// A name the manifest may carry for a file of the pages folder: never a path elsewhere.
+// A name the manifest may carry for a file of the pages folder: never a path elsewhere, nor one
+// of the program's own hidden files (the manifest, the lock, a write's temporary).
 bool IsPlainName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name != g_strUpdateManifestName;
+           !name.starts_with(kTempPrefix);
+}
+
+bool IsTemporaryName(const std::string& name) {
+    return name.starts_with(kTempPrefix) && name.ends_with(kTempSuffix);
+}
+
+// The names in a folder that a manifest there may rightly list: what the folder holds bounds
+// what a reading keeps.
+std::set<std::string> PlainNamesIn(const std::vector<CFolderEntry>& listing) {
+    std::set<std::string> names;
+    for (const CFolderEntry& entry : listing)
+        if (IsPlainName(entry.m_strName))
+            names.insert(entry.m_strName);
+    return names;
+}
+
+CManifestFilter KeepNamesIn(const std::set<std::string>& names) {
+    return {[](const std::string&) { return false; },
+            [&names](const std::string& name) { return names.contains(name); }};
+}
+
+// The source an album record is for: records a run noted before its end carry the folder too.
+std::string_view AlbumSource(std::string_view key) {
+    return key.substr(0, key.find('\n'));
 }
 
 // A real folder: never a link to one.
@@ -56,16 +82,22 @@ void RemovePublishedAlbum(const std::string& folder, int depth) {
     if (depth > kMaxAlbumDepth || !IsPlainFolder(folder))
         return;
     for (const CFolderEntry& entry : ListFolder(folder, "*")) {
+        if (!IsPlainFolder(entry.m_strPath))
+            continue;
+        const std::vector<CFolderEntry> listing = ListFolder(entry.m_strPath, "*");
+        const std::set<std::string> names = PlainNamesIn(listing);
         CUpdateManifest manifest;
         const std::string manifestPath = JoinPath(entry.m_strPath, g_strUpdateManifestName);
-        if (!IsPlainFolder(entry.m_strPath) || !ReadUpdateManifest(manifestPath, manifest))
+        if (!ReadUpdateManifest(manifestPath, manifest, KeepNamesIn(names)))
             continue;
         for (const std::string& name : manifest.m_setFiles)
-            if (IsPlainName(name))
-                ::unlink(JoinPath(entry.m_strPath, name).c_str());
+            ::unlink(JoinPath(entry.m_strPath, name).c_str());
         for (const auto& [source, album] : manifest.m_mapAlbums)
-            if (IsPlainName(album))
-                RemovePublishedAlbum(JoinPath(entry.m_strPath, album), depth + 1);
+            RemovePublishedAlbum(JoinPath(entry.m_strPath, album), depth + 1);
+        // What a killed run of the album left, and its lock, are the album's too.
+        for (const CFolderEntry& file : listing)
+            if (IsTemporaryName(file.m_strName) || file.m_strName == g_strPublicationLockName)
+                ::unlink(file.m_strPath.c_str());
         ::unlink(manifestPath.c_str());
         ::rmdir(entry.m_strPath.c_str());
         if (IsPlainName(manifest.m_strMainPage))
@@ -75,6 +107,12 @@ void RemovePublishedAlbum(const std::string& folder, int depth) {
 }
 
 } // namespace
+
+void RemoveWriteTemporaries(const std::string& folder) {
+    for (const CFolderEntry& entry : ListFolder(folder, "*"))
+        if (!entry.m_bFolder && IsTemporaryName(entry.m_strName))
+            ::unlink(entry.m_strPath.c_str());
+}
 
 std::string PictureGroupKey(const CAlbumateSettings& settings, const CConversionPlan& plan,
                             const CConversionPlan::CItem& item) {
@@ -107,14 +145,22 @@ std::string StyleKey(const std::string& styleFolder) {
     return key;
 }
 
-CPublicationUpdate::CPublicationUpdate(const CAlbumateSettings& settings) : m_settings(settings) {
-    ReadUpdateManifest(InPages(g_strUpdateManifestName), m_previous);
-    std::erase_if(m_previous.m_setFiles,
-                  [](const std::string& name) { return !IsPlainName(name); });
-    for (const CFolderEntry& entry : ListFolder(settings.m_strPagesFolder, "*"))
-        if (!entry.m_bFolder && entry.m_strName.starts_with(kTempPrefix) &&
-            entry.m_strName.ends_with(kTempSuffix))
-            ::unlink(entry.m_strPath.c_str());
+CPublicationUpdate::CPublicationUpdate(const CAlbumateSettings& settings,
+                                       const std::vector<IMAGEENTRY>& images)
+    : m_settings(settings) {
+    RemoveWriteTemporaries(settings.m_strPagesFolder);
+    const std::vector<CFolderEntry> listing = ListFolder(settings.m_strPagesFolder, "*");
+    // Only records the run can use are kept: a file or album still in the pages folder, a
+    // picture it publishes. However large the manifest, a reading holds no more than these.
+    std::set<std::string> sources;
+    for (const IMAGEENTRY& image : images)
+        sources.insert(image.m_strPath);
+    const std::set<std::string> names = PlainNamesIn(listing);
+    CManifestFilter filter = KeepNamesIn(names);
+    filter.m_fnKeepPicture = [&sources](const std::string& source) {
+        return sources.contains(source);
+    };
+    ReadUpdateManifest(InPages(g_strUpdateManifestName), m_previous, filter);
     m_next.m_strMainPage = FileNamePart(settings.m_strMainPagePath);
     m_next.m_strStyleKey = StyleKey(settings.m_strStyleFolder);
     m_bSameStyle = m_next.m_strStyleKey == m_previous.m_strStyleKey;
@@ -182,7 +228,7 @@ void CPublicationUpdate::KeepCurrentOutputs(CConversionPlan& plan) {
             if (!path->empty())
                 interim.m_setFiles.insert(std::string(FileNamePart(*path)));
     }
-    WriteUpdateManifest(InPages(g_strUpdateManifestName), interim);
+    WriteInterimManifest();
 }
 
 void CPublicationUpdate::TakeConversion(const CConversionPlan& plan,
@@ -240,7 +286,8 @@ void CPublicationUpdate::Commit(const std::string& copiedBackground,
                 return FileNamePart(page.first) == name;
             }))
             m_next.m_setFiles.erase(name);
-    WriteManifest(m_previous.m_setFiles, true);
+    if (!WriteManifest(m_previous.m_setFiles, true))
+        m_bManifestFailed = true;
     const auto put = [&](const std::pair<std::string, std::string>& page) {
         if (!WriteWholeFile(page.first, {page.second}))
             failed.push_back(page.first);
@@ -260,6 +307,9 @@ void CPublicationUpdate::Commit(const std::string& copiedBackground,
         failed.push_back(InPages(g_strUpdateManifestName));
         return; // the earlier files stay listed, so the next update removes them
     }
+    // The record is whole now, but a kill before this point would have found it behind.
+    if (m_bManifestFailed)
+        failed.push_back(InPages(g_strUpdateManifestName));
     for (const std::string& name : m_previous.m_setFiles)
         if (!m_next.m_setFiles.contains(name))
             ::unlink(InPages(name).c_str());
@@ -273,14 +323,19 @@ void CPublicationUpdate::Commit(const std::string& copiedBackground,
 
 std::string CPublicationUpdate::EarlierAlbumFolder(const std::string& source) const {
     auto found = m_previous.m_mapAlbums.find(source);
-    return found == m_previous.m_mapAlbums.end() || !IsPlainName(found->second) ? std::string()
-                                                                                : found->second;
+    if (found != m_previous.m_mapAlbums.end())
+        return found->second;
+    // An album a killed run began: its folder is taken back, with what the run left there.
+    for (const auto& [key, folder] : m_previous.m_mapAlbums)
+        if (AlbumSource(key) == source)
+            return folder;
+    return {};
 }
 
 bool CPublicationUpdate::FolderOfOtherAlbum(const std::string& folder,
                                             const std::string& source) const {
     return std::ranges::any_of(m_previous.m_mapAlbums, [&](const auto& album) {
-        return album.second == folder && album.first != source;
+        return album.second == folder && AlbumSource(album.first) != source;
     });
 }
 
@@ -290,5 +345,10 @@ void CPublicationUpdate::NoteAlbums(const std::map<std::string, std::string>& al
     // the new one until Commit tells which folder is no longer the publication's.
     for (const auto& [source, folder] : albums)
         m_interim.m_mapAlbums.emplace(source + "\n" + folder, folder);
-    WriteUpdateManifest(InPages(g_strUpdateManifestName), m_interim);
+    WriteInterimManifest();
+}
+
+void CPublicationUpdate::WriteInterimManifest() {
+    if (!WriteUpdateManifest(InPages(g_strUpdateManifestName), m_interim))
+        m_bManifestFailed = true;
 }

@@ -22,9 +22,10 @@
 
 class CPublicationUpdate {
   public:
-    // Reads what the pages folder's manifest knows (a damaged one: nothing) and removes the
-    // temporaries a killed run left there.
-    explicit CPublicationUpdate(const CAlbumateSettings& settings);
+    // Reads what the pages folder's manifest knows of the files there and of the images (a
+    // damaged one: nothing) and removes the temporaries a killed run left there. The run holds
+    // the publication's lock, so no other update is writing them.
+    CPublicationUpdate(const CAlbumateSettings& settings, const std::vector<IMAGEENTRY>& images);
 
     // Marks in the plan the groups of outputs that are current, and lists in the manifest
     // every output the conversion may write, before it writes any.
@@ -49,25 +50,33 @@ class CPublicationUpdate {
     // Pages are held here by the page writer until Commit.
     std::vector<std::pair<std::string, std::string>>& StagedPages() { return m_arrStaged; }
     // Puts the pages in place, the main page last, rewrites the manifest and removes what the
-    // publication no longer holds; the files that could not be written go to `failed`.
+    // publication no longer holds; the files that could not be written go to `failed`, the
+    // manifest too when any writing of it failed (too large, say).
     void Commit(const std::string& copiedBackground, std::vector<std::string>& failed);
 
   private:
     std::string InPages(const std::string& name) const;
     void NoteOutput(const std::string& path);
     bool WriteManifest(const std::set<std::string>& extraFiles, bool earlierAlbums);
+    void WriteInterimManifest();
 
     const CAlbumateSettings& m_settings;
     CUpdateManifest m_previous;
     CUpdateManifest m_next;
     CUpdateManifest m_interim; // what the manifest lists while the run writes
     bool m_bSameStyle = false;
+    // A manifest written while the run went could not be: Commit reports it.
+    bool m_bManifestFailed = false;
     // Per plan item: the source's stamp, and the record whose outputs are kept.
     std::vector<std::optional<CSourceStamp>> m_arrStamps;
     std::vector<const CManifestPicture*> m_arrKept;
     std::set<std::string> m_setTemplates;
     std::vector<std::pair<std::string, std::string>> m_arrStaged;
 };
+
+// Removes the write temporaries killed runs left in a folder only an update holding the
+// publication writes in.
+void RemoveWriteTemporaries(const std::string& folder);
 
 // The settings and names each group of a plan item's outputs depends on.
 std::string PictureGroupKey(const CAlbumateSettings& settings, const CConversionPlan& plan,

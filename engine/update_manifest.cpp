@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/update_manifest.h"
 
+#include "platform/files/file_descriptor.h"
+#include "platform/files/fs_atomic_file.h"
 #include "platform/files/fs_files.h"
 
+#include <cerrno>
 #include <charconv>
+#include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr std::string_view kHeader = "galvista-manifest 1";
-// Far more than any publication's manifest; a larger file is not one of ours.
-constexpr std::uint64_t kMaxManifestBytes = 256u << 20;
+constexpr std::size_t kChunkBytes = 1 << 16;
 
 // Fields are separated by tabs and records by line feeds, so both are escaped in values.
 void AppendEscaped(std::string& out, std::string_view value) {
@@ -140,6 +145,148 @@ struct CWriteAdapter {
     }
 };
 
+// Takes the lines of a manifest one by one, keeping the records the filter keeps. Every line
+// is checked whole, kept or not, so that a damaged manifest is never half read.
+class CManifestParser {
+  public:
+    CManifestParser(CUpdateManifest& manifest, const CManifestFilter& filter)
+        : m_manifest(manifest), m_filter(filter) {}
+
+    bool Take(std::string_view line) {
+        if (!m_bStarted)
+            return m_bStarted = line == kHeader;
+        CLineReader reader(line);
+        if (reader.Kind() == "main") {
+            reader >> m_manifest.m_strMainPage;
+        } else if (reader.Kind() == "style") {
+            reader >> m_manifest.m_strStyleKey;
+        } else if (reader.Kind() == "file") {
+            std::string name;
+            reader >> name;
+            if (reader.Ok() && Keeps(m_filter.m_fnKeepName, name))
+                m_manifest.m_setFiles.insert(std::move(name));
+        } else if (reader.Kind() == "album") {
+            std::string source, folder;
+            reader >> source >> folder;
+            if (reader.Ok() && Keeps(m_filter.m_fnKeepName, folder))
+                m_manifest.m_mapAlbums[source] = folder;
+        } else if (reader.Kind() == "picture") {
+            std::string source;
+            CManifestPicture picture;
+            reader >> source;
+            PictureFields(reader, picture);
+            picture.m_facts.m_bKnown = true;
+            if (reader.Ok() && Keeps(m_filter.m_fnKeepPicture, source))
+                m_manifest.m_mapPictures[source] = std::move(picture);
+        } else {
+            return false;
+        }
+        return reader.Ok();
+    }
+    bool Started() const { return m_bStarted; }
+
+  private:
+    static bool Keeps(const std::function<bool(const std::string&)>& keep,
+                      const std::string& value) {
+        return !keep || keep(value);
+    }
+
+    CUpdateManifest& m_manifest;
+    const CManifestFilter& m_filter;
+    bool m_bStarted = false;
+};
+
+// Writes a manifest's lines to a temporary beside it as they come; committed only when all
+// were written and the whole stays within what a reader takes.
+class CManifestSink {
+  public:
+    explicit CManifestSink(const std::string& path) : m_file(CAtomicFile::Create(path)) {}
+
+    // One record line, its line feed included.
+    void Put(const std::string& line) {
+        m_nTotal += line.size();
+        if (!m_file || line.size() - 1 > kMaxManifestLineBytes || m_nTotal > kMaxManifestBytes) {
+            m_file.reset();
+            return;
+        }
+        m_buffer += line;
+        if (m_buffer.size() >= kChunkBytes)
+            Flush();
+    }
+    bool Commit() {
+        Flush();
+        return m_file && m_file->Commit(true);
+    }
+
+  private:
+    void Flush() {
+        for (std::string_view rest = m_buffer; m_file && !rest.empty();) {
+            const ssize_t n = ::write(m_file->Fd(), rest.data(), rest.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                m_file.reset();
+            else
+                rest.remove_prefix(static_cast<std::size_t>(n));
+        }
+        m_buffer.clear();
+    }
+
+    std::unique_ptr<CAtomicFile> m_file; // dropped, and its temporary removed, on a failure
+    std::string m_buffer;
+    std::uint64_t m_nTotal = 0;
+};
+
+enum class ELineTaken { kNext, kEnough, kDamaged };
+
+// Gives take() the file's lines, without their line feeds, one by one as they are read, so
+// that no more than one line is held. True when every line was taken (the last one ended by
+// its line feed), or take() had enough; false for a file that is missing, larger than any
+// manifest, has a line longer than any, or whose line take() found damaged.
+template <class FTake> bool ForEachLine(const std::string& path, FTake&& take) {
+    CFileDescriptor fd(OpenRegularFile(path));
+    struct stat st {};
+    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 ||
+        static_cast<std::uint64_t>(st.st_size) > kMaxManifestBytes)
+        return false;
+    std::string line;
+    std::uint64_t total = 0;
+    std::vector<char> buffer(kChunkBytes);
+    for (;;) {
+        const ssize_t n = ::read(fd.Get(), buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        total += static_cast<std::uint64_t>(n);
+        if (total > kMaxManifestBytes)
+            return false; // it grew while read
+        for (std::string_view chunk(buffer.data(), static_cast<std::size_t>(n));;) {
+            const std::size_t end = chunk.find('\n');
+            const std::string_view part = chunk.substr(0, end);
+            if (line.size() + part.size() > kMaxManifestLineBytes)
+                return false;
+            line += part;
+            if (end == std::string_view::npos)
+                break;
+            switch (take(std::string_view(line))) {
+            case ELineTaken::kNext:
+                break;
+            case ELineTaken::kEnough:
+                return true;
+            case ELineTaken::kDamaged:
+                return false;
+            }
+            line.clear();
+            chunk.remove_prefix(end + 1);
+        }
+    }
+    // A manifest always ends with a line feed: anything after the last one was cut short.
+    return line.empty();
+}
+
 } // namespace
 
 bool ReadSourceStamp(const std::string& path, CSourceStamp& stamp) {
@@ -152,72 +299,62 @@ bool ReadSourceStamp(const std::string& path, CSourceStamp& stamp) {
     return true;
 }
 
-bool ReadUpdateManifest(const std::string& path, CUpdateManifest& manifest) {
+bool ReadUpdateManifest(const std::string& path, CUpdateManifest& manifest,
+                        const CManifestFilter& filter) {
     manifest = {};
-    std::string text;
-    if (ReadFileWithin(path, kMaxManifestBytes, text) != EReadResult::kRead)
-        return false;
-    std::string_view rest = text;
     CUpdateManifest read;
-    bool first = true;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        if (end == std::string_view::npos)
-            return false; // cut short: a manifest always ends with a line feed
-        const std::string_view line = rest.substr(0, end);
-        rest.remove_prefix(end + 1);
-        if (first) {
-            if (line != kHeader)
-                return false;
-            first = false;
-            continue;
-        }
-        CLineReader reader(line);
-        if (reader.Kind() == "main") {
-            reader >> read.m_strMainPage;
-        } else if (reader.Kind() == "style") {
-            reader >> read.m_strStyleKey;
-        } else if (reader.Kind() == "file") {
-            std::string name;
-            reader >> name;
-            read.m_setFiles.insert(name);
-        } else if (reader.Kind() == "album") {
-            std::string source, folder;
-            reader >> source >> folder;
-            read.m_mapAlbums[source] = folder;
-        } else if (reader.Kind() == "picture") {
-            std::string source;
-            CManifestPicture picture;
-            reader >> source;
-            PictureFields(reader, picture);
-            picture.m_facts.m_bKnown = true;
-            read.m_mapPictures[source] = std::move(picture);
-        } else {
-            return false;
-        }
-        if (!reader.Ok())
-            return false;
-    }
-    if (first)
+    CManifestParser parser(read, filter);
+    if (!ForEachLine(path,
+                     [&](std::string_view line) {
+                         return parser.Take(line) ? ELineTaken::kNext : ELineTaken::kDamaged;
+                     }) ||
+        !parser.Started())
         return false;
     manifest = std::move(read);
     return true;
 }
 
+bool ReadManifestMainPage(const std::string& path, std::string& mainPage) {
+    mainPage.clear();
+    bool header = true, found = false;
+    ForEachLine(path, [&](std::string_view line) {
+        if (std::exchange(header, false))
+            return line == kHeader ? ELineTaken::kNext : ELineTaken::kDamaged;
+        // Written right after the header.
+        CLineReader reader(line);
+        if (reader.Kind() == "main")
+            reader >> mainPage;
+        found = reader.Kind() == "main" && reader.Ok();
+        return found ? ELineTaken::kEnough : ELineTaken::kDamaged;
+    });
+    if (!found)
+        mainPage.clear();
+    return found;
+}
+
 bool WriteUpdateManifest(const std::string& path, const CUpdateManifest& manifest) {
-    std::string text(kHeader);
-    text += '\n';
-    CLineWriter(text, "main") << manifest.m_strMainPage;
-    CLineWriter(text, "style") << manifest.m_strStyleKey;
-    for (const auto& [source, picture] : manifest.m_mapPictures) {
-        CLineWriter line(text, "picture");
-        line << source;
-        CWriteAdapter adapter{line};
-        PictureFields(adapter, picture);
-    }
+    CManifestSink sink(path);
+    std::string line;
+    const auto put = [&](std::string_view kind, auto&& fill) {
+        line.clear();
+        {
+            CLineWriter writer(line, kind);
+            fill(writer);
+        }
+        sink.Put(line);
+    };
+    sink.Put(std::string(kHeader) + "\n");
+    put("main", [&](CLineWriter& w) { w << manifest.m_strMainPage; });
+    put("style", [&](CLineWriter& w) { w << manifest.m_strStyleKey; });
+    for (const auto& [source, picture] : manifest.m_mapPictures)
+        put("picture", [&](CLineWriter& w) {
+            w << source;
+            CWriteAdapter adapter{w};
+            PictureFields(adapter, picture);
+        });
     for (const std::string& name : manifest.m_setFiles)
-        CLineWriter(text, "file") << name;
+        put("file", [&](CLineWriter& w) { w << name; });
     for (const auto& [source, folder] : manifest.m_mapAlbums)
-        CLineWriter(text, "album") << source << folder;
-    return WriteWholeFile(path, {text});
+        put("album", [&](CLineWriter& w) { w << source << folder; });
+    return sink.Commit();
 }

@@ -9,6 +9,7 @@
 #include "engine/picture_facts.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -43,7 +44,26 @@ struct CUpdateManifest {
     std::map<std::string, std::string> m_mapAlbums;
 };
 
-// Reads the manifest; a missing or damaged one reads as empty (nothing known) and false.
-bool ReadUpdateManifest(const std::string& path, CUpdateManifest& manifest);
-// Writes it whole, replacing the earlier one by a rename; false when it cannot be written.
+// The largest manifest read or written. A record that would pass it is not written (the write
+// fails), so every manifest written can be read back.
+inline constexpr std::uint64_t kMaxManifestBytes = 256u << 20;
+// The longest record line: a path, the settings keys and the style's list of files.
+inline constexpr std::size_t kMaxManifestLineBytes = 16u << 20;
+
+// Which records a reader keeps. The file is read as a stream, so what is kept bounds the
+// memory a reading takes: a picture record is of use only for a source the run publishes,
+// and a file or album only while its name is in the pages folder. Unset: keep all.
+struct CManifestFilter {
+    std::function<bool(const std::string& source)> m_fnKeepPicture;
+    std::function<bool(const std::string& name)> m_fnKeepName; // files and album folders
+};
+
+// Reads the manifest, keeping what the filter keeps; a missing or damaged one (or one larger
+// than kMaxManifestBytes) reads as empty (nothing known) and false.
+bool ReadUpdateManifest(const std::string& path, CUpdateManifest& manifest,
+                        const CManifestFilter& filter = {});
+// Reads only the main page a manifest names, without reading on; false when the file is none.
+bool ReadManifestMainPage(const std::string& path, std::string& mainPage);
+// Writes it whole, replacing the earlier one by a rename; false when it cannot be written or
+// would be larger than a reader takes (the earlier one then stays).
 bool WriteUpdateManifest(const std::string& path, const CUpdateManifest& manifest);

@@ -10,9 +10,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -271,4 +274,84 @@ TEST_F(Albums, UpdatesConvertOnlyWhatChangedAndRemoveAlbumsThatWent) {
     // The picture left in place kept its files.
     const std::string kept = m_temp.Path("out/sources/trip/sources/day 1/sources/thn_c.jpg");
     EXPECT_EQ(OutputIdentities(m_temp.Path("out")).at(kept), first.at(kept));
+}
+
+TEST_F(Albums, UpdatesNeverWriteThroughAnAlbumFolderReplacedByALink) {
+    const struct {
+        const char* m_szName;
+        const char* m_szReplaced; // below the destination
+    } cases[] = {
+        {"the album's folder", "sources/trip"},
+        {"the album's pages folder", "sources/trip/sources"},
+    };
+    const std::string style = m_temp.Path("fixtures/###Index");
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_szName);
+        const std::string root = m_temp.Path("case" + std::to_string(++round));
+        Picture(root + "/src/a.jpg");
+        Picture(root + "/src/Trip/b.jpg");
+        const std::string dest = root + "/out";
+        Publish(style, root + "/src", dest, {"--update"});
+        const std::string replaced = dest + "/" + c.m_szReplaced;
+        fs::rename(replaced, root + "/outside");
+        fs::create_directory_symlink(root + "/outside", replaced);
+        const auto outside = TreeSnapshot(root + "/outside");
+
+        Picture(root + "/src/Trip/c.jpg");
+        const CProgramResult run = RunPublish(
+            {"--source", root + "/src", "--dest", dest, "--style", style, "--albums", "--update"});
+        EXPECT_EQ(run.nStatus, 0) << run.strErr;
+        EXPECT_NE(run.strErr.find(replaced + ": a link"), std::string::npos) << run.strErr;
+        EXPECT_EQ(TreeSnapshot(root + "/outside"), outside);
+        EXPECT_TRUE(fs::is_symlink(replaced));
+        EXPECT_EQ(Follow(dest + "/default.htm").m_setThumbnails,
+                  (std::set<std::string>{"thn_a.jpg", "thn_b.jpg", "thn_c.jpg"}));
+    }
+}
+
+TEST_F(Albums, AnUpdateKilledInANewAlbumIsFinishedInThatAlbumsFolder) {
+    const std::string style = m_temp.Path("fixtures/###Index");
+    const std::string src = m_temp.Path("src"), out = m_temp.Path("out");
+    Picture(src + "/a.jpg");
+    Picture(src + "/Trip/b.jpg");
+    Publish(style, src, out, {"--update"});
+    const std::vector<std::string> args = {kProgram,  "--source", src,        "--dest",  out,
+                                           "--style", style,      "--albums", "--update"};
+    const auto addNewAlbum = [&] {
+        fs::create_directories(src + "/New");
+        for (int k = 0; k < 4; ++k)
+            MakePicture(src + "/New/n" + std::to_string(k) + ".jpg", 1600, 1200, RGB(k, 80, 9));
+    };
+    // Only to spread the kills over the new album's whole publication.
+    addNewAlbum();
+    const auto start = std::chrono::steady_clock::now();
+    Publish(style, src, out, {"--update"});
+    const auto length = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
+    constexpr int kRounds = 5;
+    for (int round = 0; round < kRounds; ++round) {
+        fs::remove_all(src + "/New");
+        Publish(style, src, out, {"--update"});
+        ASSERT_FALSE(fs::exists(out + "/sources/new"));
+        addNewAlbum();
+        const auto delay = length * (2 * round + 1) / (2 * kRounds);
+        SCOPED_TRACE(testing::Message() << "killed after " << delay.count() << " us");
+        {
+            CChildProgram killed(args);
+            std::this_thread::sleep_for(delay);
+            killed.Signal(SIGKILL);
+            killed.Wait();
+        }
+        Publish(style, src, out, {"--update"});
+        EXPECT_FALSE(fs::exists(out + "/sources/new[1]"));
+        // What a first run makes, without a temporary a killed run left in the album.
+        const std::string fresh = m_temp.Path("fresh" + std::to_string(round));
+        Publish(style, src, fresh, {"--update"});
+        auto updated = TreeSnapshot(out);
+        std::erase_if(updated, [](const auto& entry) {
+            return entry.first.starts_with(".galvista-") && entry.first.ends_with(".tmp");
+        });
+        EXPECT_EQ(updated, TreeSnapshot(fresh));
+    }
 }

@@ -2,6 +2,7 @@
 // galvista-publish runs that share a destination: started together, killed at any moment, or
 // meeting links planted at the names they would take. Every run that ends has its own
 // complete publication; no run ever changes another's files or writes through a link.
+#include "engine/publication_lock.h"
 #include "rastella/rastella.h"
 #include "tests/cli/fixture_styles.h"
 #include "tests/cli/link_checker.h"
@@ -9,9 +10,12 @@
 #include "tests/support/child_program.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <sys/file.h>
 #include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -38,10 +42,17 @@ class OverlappingRuns : public ::testing::Test {
     std::string Source() const { return m_temp.Path("src"); }
     std::string Dest() const { return m_temp.Path("dest"); }
     // One run over the fixture, its standard output and error kept apart.
-    std::unique_ptr<CChildProgram> Start() const {
-        return std::make_unique<CChildProgram>(
-            std::vector<std::string>{kProgram, "--source", Source(), "--dest", Dest(), "--style",
-                                     m_temp.Path("styles/###Index")});
+    std::unique_ptr<CChildProgram> Start(bool update = false) const {
+        std::vector<std::string> args = {kProgram,
+                                         "--source",
+                                         Source(),
+                                         "--dest",
+                                         Dest(),
+                                         "--style",
+                                         m_temp.Path("styles/###Index")};
+        if (update)
+            args.push_back("--update");
+        return std::make_unique<CChildProgram>(args);
     }
 
     // The run's publication, reached from its main page, is whole and lies in one pages
@@ -168,4 +179,57 @@ TEST_F(OverlappingRuns, LinksPlantedAtTheNamesAreNeverWrittenThrough) {
         EXPECT_EQ(fs::read_symlink(planted), c.m_strTarget);
         EXPECT_EQ(TreeSnapshot(m_temp.Path("outside")), outside);
     }
+}
+
+TEST_F(OverlappingRuns, UpdatesStartedTogetherRunOneAfterTheOther) {
+    auto first = Start(true);
+    ASSERT_EQ(first->Wait(), 0) << first->Err();
+    for (int trial = 0; trial < 3; ++trial) {
+        SCOPED_TRACE(trial);
+        // Work for both: a picture changed, one added, one removed.
+        MakePicture(Source() + "/pic" + std::to_string(trial) + ".jpg", 640, 480,
+                    RGB(trial * 40, 9, 9));
+        MakePicture(Source() + "/pic" + std::to_string(10 + trial) + ".jpg", 640, 480,
+                    RGB(9, trial * 40, 9));
+        fs::remove(Source() + "/pic" + std::to_string(7 - trial) + ".jpg");
+        auto one = Start(true), other = Start(true);
+        ASSERT_EQ(one->Wait(), 0) << one->Err();
+        ASSERT_EQ(other->Wait(), 0) << other->Err();
+        EXPECT_EQ(MainPage(*one), Dest() + "/default.htm");
+        EXPECT_EQ(MainPage(*other), Dest() + "/default.htm");
+        EXPECT_EQ(ExpectCompletePublication(Dest() + "/default.htm"), "sources");
+        // Exactly what one update alone makes.
+        CScratchFolder alone;
+        const CProgramResult run =
+            RunChildProgram({kProgram, "--source", Source(), "--dest", alone.Path(), "--style",
+                             m_temp.Path("styles/###Index"), "--update"});
+        ASSERT_EQ(run.nStatus, 0) << run.strErr;
+        EXPECT_EQ(TreeSnapshot(Dest()), TreeSnapshot(alone.Path()));
+    }
+}
+
+TEST_F(OverlappingRuns, AnUpdateWaitsForTheOneHoldingThePublicationAndSaysSo) {
+    auto first = Start(true);
+    ASSERT_EQ(first->Wait(), 0) << first->Err();
+    const std::string lockPath = Dest() + "/sources/" + g_strPublicationLockName;
+    const int held = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    fs::remove(Source() + "/pic7.jpg");
+    MakePicture(Source() + "/pic9.jpg", 640, 480, RGB(9, 9, 9));
+    CChildProgram waiting({kProgram, "--source", Source(), "--dest", Dest(), "--style",
+                           m_temp.Path("styles/###Index"), "--update"},
+                          {EChildStream::Capture, EChildStream::Pipe});
+    std::string line;
+    bool said = false;
+    while (!said && waiting.ReadErrorLine(line))
+        said =
+            line.find("Waiting for another update of " + Dest() + "/sources") != std::string::npos;
+    EXPECT_TRUE(said);
+    EXPECT_FALSE(waiting.WaitFor(std::chrono::milliseconds(300))) << "did not wait";
+    EXPECT_FALSE(fs::exists(Dest() + "/sources/thn_pic9.jpg"));
+    ::close(held);
+    EXPECT_EQ(waiting.Wait(), 0) << waiting.Err();
+    EXPECT_TRUE(fs::exists(Dest() + "/sources/thn_pic9.jpg"));
+    ExpectCompletePublication(Dest() + "/default.htm");
 }

@@ -4,6 +4,7 @@
 // of unchanged pictures are not written again, and an update killed at any moment leaves a
 // gallery whose links all resolve, which the next update completes.
 #include "cli/publisher.h"
+#include "engine/publication_lock.h"
 #include "engine/update_manifest.h"
 #include "ftp/upload_list.h"
 #include "tests/cli/fixture_styles.h"
@@ -13,12 +14,14 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -65,7 +68,8 @@ class UpdateInPlace : public ::testing::Test {
     std::string Pages() const { return Dest() + "/sources"; }
     std::string Style(const std::string& name) const { return m_program.Path("###" + name); }
 
-    int Run(const std::string& dest, std::vector<std::string> extra, bool update = true) {
+    int Run(const std::string& dest, std::vector<std::string> extra, bool update = true,
+            std::string* errText = nullptr) {
         std::vector<std::string> args = {"--source",     Source(),  "--dest", dest,    "--style",
                                          Style("Index"), "--thumb", "80x80",  "--max", "300x300"};
         // A later option of the same name wins.
@@ -78,6 +82,8 @@ class UpdateInPlace : public ::testing::Test {
         std::ostringstream out, err;
         const int status = RunPublisher(options, m_program.Path(), out, err, 0, m_noStop);
         EXPECT_EQ(err.str().find("could not"), std::string::npos) << err.str();
+        if (errText)
+            *errText = err.str();
         return status;
     }
 
@@ -220,7 +226,9 @@ TEST_F(UpdateInPlace, WithoutAnEarlierPublicationPublishesAsAFirstRun) {
     CScratchFolder plain;
     ASSERT_EQ(Run(plain.Path("out"), {}, false), kExitOk);
     auto updated = TreeSnapshot(Dest());
+    // The update's own hidden files: its record and its lock.
     EXPECT_EQ(updated.erase("sources/.galvista-manifest"), 1u);
+    EXPECT_EQ(updated.erase("sources/.galvista-lock"), 1u);
     EXPECT_EQ(updated, TreeSnapshot(plain.Path("out")));
 }
 
@@ -286,4 +294,123 @@ TEST_F(UpdateInPlace, AKilledUpdateLeavesLinksWholeAndTheNextUpdateCompletes) {
         ASSERT_EQ(next.Wait(), 0) << next.Err();
         ExpectSameAsFirstRun({});
     }
+}
+
+TEST_F(UpdateInPlace, WritesOnlyAMainPageThatLinksIntoItsPagesFolder) {
+    struct CDamage {
+        const char* m_szName;
+        std::function<void(const std::string& dest)> m_fnDamage;
+        const char* m_szMainPage; // the latest publication's main page after the update
+    };
+    const std::vector<CDamage> damages = {
+        {"the record names the first publication's main page",
+         [](const std::string& dest) {
+             CUpdateManifest manifest;
+             ASSERT_TRUE(ReadUpdateManifest(dest + "/sources[1]/.galvista-manifest", manifest));
+             manifest.m_strMainPage = "default.htm";
+             ASSERT_TRUE(WriteUpdateManifest(dest + "/sources[1]/.galvista-manifest", manifest));
+         },
+         "default[1].htm"},
+        {"the latest main page was removed",
+         [](const std::string& dest) { fs::remove(dest + "/default[1].htm"); }, "default[1].htm"},
+        {"the record names the first publication's main page, the latest was removed",
+         [](const std::string& dest) {
+             CUpdateManifest manifest;
+             ASSERT_TRUE(ReadUpdateManifest(dest + "/sources[1]/.galvista-manifest", manifest));
+             manifest.m_strMainPage = "default.htm";
+             ASSERT_TRUE(WriteUpdateManifest(dest + "/sources[1]/.galvista-manifest", manifest));
+             fs::remove(dest + "/default[1].htm");
+         },
+         "default[1].htm"},
+        {"the latest main page belongs to no pages folder",
+         [](const std::string& dest) {
+             WriteText(dest + "/default[1].htm", "<html><body>mine</body></html>\n");
+         },
+         "default[2].htm"},
+    };
+    for (const CDamage& damage : damages) {
+        SCOPED_TRACE(damage.m_szName);
+        fs::remove_all(Dest());
+        fs::remove(Source() + "/pic9.jpg");
+        ASSERT_EQ(Run(Dest(), {}, false), kExitOk);
+        ASSERT_EQ(Run(Dest(), {}, false), kExitOk);
+        ASSERT_EQ(Run(Dest(), {}), kExitOk); // sources[1] becomes an updatable publication
+        std::map<std::string, std::string> first = TreeSnapshot(Dest());
+        std::erase_if(first, [](const auto& entry) {
+            return entry.first != "default.htm" && !entry.first.starts_with("sources/");
+        });
+        damage.m_fnDamage(Dest());
+        const std::string kept = ReadText(Dest() + "/default[1].htm");
+
+        MakePicture(Source() + "/pic9.jpg", 400, 300, RGB(9, 9, 9));
+        ASSERT_EQ(Run(Dest(), {}), kExitOk);
+        auto after = TreeSnapshot(Dest());
+        std::erase_if(after, [](const auto& entry) {
+            return entry.first != "default.htm" && !entry.first.starts_with("sources/");
+        });
+        EXPECT_EQ(after, first) << "the first publication was changed";
+        EXPECT_FALSE(fs::exists(Dest() + "/sources[2]"));
+        const std::string mainPage = Dest() + "/" + damage.m_szMainPage;
+        const CPublicationReport report = FollowPublication(mainPage);
+        for (const std::string& broken : report.m_arrBroken)
+            ADD_FAILURE() << "broken link " << broken;
+        EXPECT_TRUE(report.m_setFiles.contains(Dest() + "/sources[1]/thn_pic9.jpg"));
+        if (std::string(damage.m_szMainPage) != "default[1].htm") {
+            EXPECT_EQ(ReadText(Dest() + "/default[1].htm"), kept) << "a page not ours was written";
+        }
+        CUpdateManifest manifest;
+        ASSERT_TRUE(ReadUpdateManifest(Dest() + "/sources[1]/.galvista-manifest", manifest));
+        EXPECT_EQ(manifest.m_strMainPage, damage.m_szMainPage);
+    }
+}
+
+TEST_F(UpdateInPlace, APagesFolderReplacedByALinkIsNeverWrittenThrough) {
+    ASSERT_EQ(Run(Dest(), {}), kExitOk);
+    CScratchFolder outside;
+    fs::rename(Pages(), outside.Path("moved"));
+    fs::create_directory_symlink(outside.Path("moved"), Pages());
+    const auto before = TreeSnapshot(outside.Path());
+    MakePicture(Source() + "/pic9.jpg", 400, 300, RGB(9, 9, 9));
+    std::string err;
+    ASSERT_EQ(Run(Dest(), {}, true, &err), kExitOk);
+    EXPECT_EQ(TreeSnapshot(outside.Path()), before);
+    EXPECT_TRUE(fs::is_symlink(Pages()));
+    EXPECT_NE(err.find(Pages() + ": a link"), std::string::npos) << err;
+    // What it held is published anew beside it.
+    const CPublicationReport report = FollowPublication(Dest() + "/default[1].htm");
+    for (const std::string& broken : report.m_arrBroken)
+        ADD_FAILURE() << "broken link " << broken;
+    EXPECT_TRUE(report.m_setFiles.contains(Dest() + "/sources[1]/thn_pic9.jpg"));
+}
+
+TEST_F(UpdateInPlace, ARecordOfMillionsIsReadAsAStreamAndWrittenBackWithinItsLimit) {
+    ASSERT_EQ(Run(Dest(), {}), kExitOk);
+    const std::string record = Pages() + "/.galvista-manifest";
+    CUpdateManifest real;
+    ASSERT_TRUE(ReadUpdateManifest(record, real));
+    // Records of pictures and files the folders do not hold, written as a stream: a reader
+    // keeps none of them.
+    const std::string text = ReadText(record);
+    const std::size_t picture = text.find("\npicture\t") + 1;
+    const std::size_t fields = text.find('\t', picture + 8);
+    const std::string rest = text.substr(fields, text.find('\n', fields) + 1 - fields);
+    {
+        std::ofstream out(record, std::ios::app | std::ios::binary);
+        for (int k = 0; k < 400000; ++k)
+            out << "picture\t/nowhere/p" << k << ".jpg" << rest << "file\tgone" << k << ".jpg\n";
+    }
+    ASSERT_GT(fs::file_size(record), 64u << 20);
+    CUpdateManifest manifest;
+    ASSERT_EQ(Run(Dest(), {}), kExitOk);
+    ASSERT_TRUE(ReadUpdateManifest(record, manifest));
+    EXPECT_EQ(manifest.m_mapPictures.size(), real.m_mapPictures.size());
+    EXPECT_EQ(manifest.m_setFiles, real.m_setFiles);
+    ExpectSameAsFirstRun({});
+
+    // One larger than any record is none: the update publishes as a first run would.
+    WriteText(record, "galvista-manifest 1\n");
+    ASSERT_EQ(::truncate(record.c_str(), static_cast<off_t>(kMaxManifestBytes) + 1), 0);
+    ASSERT_EQ(Run(Dest(), {}), kExitOk);
+    EXPECT_LT(fs::file_size(record), 1u << 20);
+    ExpectSameAsFirstRun({});
 }
