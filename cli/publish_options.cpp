@@ -189,10 +189,12 @@ Captions and tooltips come from "_comments.txt" in the destination, when it exis
                              offset from UTC where the file gives one; else the
                              file's modification time), equal dates by name
   --update                   update the latest publication in the destination (the
-                             highest-numbered pages folder and main page of these
-                             names) in place: only new and changed pictures are
-                             converted, the pages are rewritten, removed pictures'
-                             files deleted; without one, publish as a first run does
+                             highest-numbered pages folder of these names and the
+                             main page that links into it) in place, one update at
+                             a time (a second one waits): only new and changed
+                             pictures are converted, the pages are rewritten,
+                             removed pictures' files deleted; without one, publish
+                             as a first run does
   --albums                   every sub-folder holding pictures, at any depth up to 16,
                              becomes an album: a gallery of its own in the pages
                              folder, shown on the page above it with a cover, its
