@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <optional>
 #include <sys/socket.h>
 #include <thread>
@@ -54,10 +55,24 @@ bool CConnectionWatchdog::Connected() {
            ::getpeername(m_nSocket, reinterpret_cast<sockaddr*>(&peer), &length) == 0;
 }
 
+// Shutting the socket down wakes a wait on it, but a read still gets what the server keeps
+// sending; an unconnected socket put in its place makes every read fail. libcurl closes
+// that one in the end, the connection goes with the replaced one.
 void CConnectionWatchdog::Cut() {
     std::lock_guard lock(m_mutex);
-    if (m_nSocket >= 0)
-        ::shutdown(m_nSocket, SHUT_RDWR);
+    if (m_nSocket < 0)
+        return;
+    ::shutdown(m_nSocket, SHUT_RDWR);
+    sockaddr_storage own{};
+    socklen_t length = sizeof own;
+    const int family = ::getsockname(m_nSocket, reinterpret_cast<sockaddr*>(&own), &length) == 0
+                           ? own.ss_family
+                           : AF_INET;
+    const int dead = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (dead >= 0) {
+        ::dup3(dead, m_nSocket, O_CLOEXEC);
+        ::close(dead);
+    }
 }
 
 ECut CConnectionWatchdog::Guard(long limitS, const std::function<bool()>& cancelled,

@@ -5,6 +5,7 @@
 #include "platform/files/fs_files.h"
 #include "platform/files/fs_paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <curl/curl.h>
@@ -159,7 +160,8 @@ std::string BaseUrl(const CFtpAddress& address, const std::string& login, bool n
 } // namespace
 
 bool FtpCanCarryName(std::string_view name) {
-    return name.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+    return std::none_of(name.begin(), name.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
 CFtpSession::CFtpSession(CFtpAddress address, std::string login,
@@ -369,7 +371,8 @@ EFtpOutcome CFtpSession::Connect(std::string& password) {
 
 EFtpOutcome CFtpSession::EnterFolder(const std::string& folder, bool create) {
     if (!FtpCanCarryName(folder)) {
-        m_strError = "A folder name with a line break cannot be sent to an FTP server";
+        m_strError = "A folder name with a line break or another control character cannot be sent "
+                     "to the server";
         return EFtpOutcome::kFailed;
     }
     CURL* curl = Handle(m_pCurl);
@@ -438,7 +441,8 @@ EFtpOutcome CFtpSession::RunCommands(const std::vector<std::string>& commands, b
 
 EFtpOutcome CFtpSession::DeleteFile(const std::string& remotePath) {
     if (!FtpCanCarryName(remotePath)) {
-        m_strError = "A name with a line break cannot be sent to an FTP server";
+        m_strError =
+            "A name with a line break or another control character cannot be sent to the server";
         return EFtpOutcome::kFailed;
     }
     // FTP deletes in the folder, after changing to it.
@@ -452,7 +456,8 @@ EFtpOutcome CFtpSession::FileSize(const std::string& remotePath, ERemoteSize& re
     result = ERemoteSize::kRefused;
     bytes = -1;
     if (!FtpCanCarryName(remotePath)) {
-        m_strError = "A name with a line break cannot be sent to an FTP server";
+        m_strError =
+            "A name with a line break or another control character cannot be sent to the server";
         return EFtpOutcome::kFailed;
     }
     CURL* curl = Handle(m_pCurl);
@@ -495,7 +500,8 @@ EFtpOutcome CFtpSession::ReadFile(const std::string& remotePath, std::size_t lim
                                   const std::function<void(std::string_view)>& sink) {
     m_bTooLarge = false;
     if (!FtpCanCarryName(remotePath)) {
-        m_strError = "A name with a line break cannot be sent to an FTP server";
+        m_strError =
+            "A name with a line break or another control character cannot be sent to the server";
         return EFtpOutcome::kFailed;
     }
     CURL* curl = Handle(m_pCurl);
@@ -554,7 +560,8 @@ bool CFtpSession::ActiveModeFailed() const {
 EFtpOutcome CFtpSession::PutFile(const std::string& localPath, const std::string& remotePath,
                                  std::string* sha256) {
     if (!FtpCanCarryName(remotePath)) {
-        m_strError = "A name with a line break cannot be sent to an FTP server";
+        m_strError =
+            "A name with a line break or another control character cannot be sent to the server";
         return EFtpOutcome::kFailed;
     }
     CURL* curl = Handle(m_pCurl);

@@ -33,7 +33,8 @@ struct CFtpSessionSettings {
 enum class EEncryption { kNone, kTls, kSsh };
 
 // False for a name the control connection cannot carry: a line break or NUL in it would end
-// the command early and the rest would reach the server as a command of its own.
+// the command early and the rest would reach the server as a command of its own; libcurl
+// refuses the other control characters in a path, and drops the connection with it.
 bool FtpCanCarryName(std::string_view name);
 
 enum class EFtpOutcome { kOk, kFailed, kLost };

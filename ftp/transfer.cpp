@@ -131,6 +131,18 @@ EFtpOutcome DeleteGone(CFtpSession& session, const std::string& path, CUploadMan
 
 } // namespace
 
+std::string PrintableStatus(const std::string& text) {
+    std::string shown;
+    for (std::size_t from = 0; from <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        if (from > 0)
+            shown += '\n';
+        shown += PrintableName(std::string_view(text).substr(from, end - from));
+        from = end + 1;
+    }
+    return shown;
+}
+
 std::string DeletedText(const std::string& remotePath) {
     return "Deleted " + PrintableName(remotePath) + " from the server";
 }

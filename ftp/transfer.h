@@ -94,6 +94,10 @@ std::string LeftOnServerText(const std::string& remotePath, const std::string& w
 // "... lists more than N files ...", for a record with more entries than the folder explains.
 std::string RecordTooManyText(std::size_t maxEntries);
 
+// A status text made safe to show: each of its lines with control characters escaped (see
+// PrintableName), its line breaks kept.
+std::string PrintableStatus(const std::string& text);
+
 // "Transfered %d file(s) to %d" and "File %d transfer error [...]" for file `index` (from 0).
 std::string FileDoneText(int index, int count);
 std::string FileErrorText(int index, const std::string& localPath, const std::string& server,

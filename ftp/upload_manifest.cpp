@@ -196,6 +196,7 @@ std::optional<CUploadManifest> ParseUploadManifest(std::string_view text) {
 
 bool FitUploadManifest(CUploadManifest& manifest, std::size_t maxEntries,
                        const std::function<bool(const std::string&)>& inFolder) {
+    std::erase_if(manifest, [](const auto& entry) { return !IsUploadRecordPath(entry.first); });
     std::size_t size = FormattedUploadManifestSize(manifest);
     for (auto entry = manifest.begin(); entry != manifest.end();) {
         if (manifest.size() <= maxEntries && size <= kMaxUploadManifestBytes)

@@ -74,9 +74,10 @@ class CUploadManifestReader {
 // The whole text at once, with no limit on its entries.
 std::optional<CUploadManifest> ParseUploadManifest(std::string_view text);
 
-// Drops entries for files no longer in the folder (`inFolder` false) until the record lists at
-// most `maxEntries` and its text fits kMaxUploadManifestBytes, so that the next upload can read
-// it; those files are then simply no longer known. False when even the folder's own files do
-// not fit.
+// Makes the record one the next upload can read: drops the paths IsUploadRecordPath refuses
+// (a file named with a control character is then sent every time and never deleted), then
+// entries for files no longer in the folder (`inFolder` false) until it lists at most
+// `maxEntries` and its text fits kMaxUploadManifestBytes; those files are simply no longer
+// known. False when even the folder's own files do not fit.
 bool FitUploadManifest(CUploadManifest& manifest, std::size_t maxEntries,
                        const std::function<bool(const std::string&)>& inFolder);

@@ -103,8 +103,10 @@ TEST(UploadManifest, FittedToWhatTheReaderTakes) {
         manifest["p" + std::to_string(i) + ".jpg"] = {i, i, kSha};
     const auto kept = [](const std::string& path) { return path < "p3"; }; // p0..p2
     CUploadManifest fitted = manifest;
+    fitted["odd\nname.jpg"] = {1, 1, kSha}; // kept by the folder, refused by the reader
     EXPECT_TRUE(FitUploadManifest(fitted, 5, kept));
     EXPECT_EQ(fitted.size(), 5u);
+    EXPECT_TRUE(ParseUploadManifest(FormatUploadManifest(fitted)));
     for (const char* path : {"p0.jpg", "p1.jpg", "p2.jpg"})
         EXPECT_TRUE(fitted.contains(path)) << path;
     fitted = manifest;
