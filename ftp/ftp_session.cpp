@@ -504,6 +504,16 @@ EFtpOutcome CFtpSession::ReadFile(const std::string& remotePath, std::size_t lim
             "A name with a line break or another control character cannot be sent to the server";
         return EFtpOutcome::kFailed;
     }
+    if (Sftp()) { // libcurl does not check the size of an SFTP download before it begins
+        ERemoteSize size = ERemoteSize::kRefused;
+        long long bytes = -1;
+        const EFtpOutcome asked = FileSize(remotePath, size, bytes);
+        if (asked == EFtpOutcome::kLost)
+            return asked;
+        m_bTooLarge = size == ERemoteSize::kKnown && bytes > static_cast<long long>(limit);
+        if (m_bTooLarge || size == ERemoteSize::kMissing)
+            return EFtpOutcome::kFailed;
+    }
     CURL* curl = Handle(m_pCurl);
     curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_MULTICWD));
     curl_easy_setopt(curl, CURLOPT_FTP_CREATE_MISSING_DIRS, 0L);

@@ -302,6 +302,30 @@ const std::vector<CHostileCase>& Cases() {
              EXPECT_LT(fs::file_size(run.m_server.Remote() + "/" + g_strUploadManifest), 4096u)
                  << "replaced by this upload's";
          }},
+        // A server that does not tell the size: the download is cut off at the limit, which
+        // costs the connection, and the end says what to do.
+        {"record_of_a_gigabyte_size_untold",
+         EHost::kFtp,
+         {"--no-size"},
+         false,
+         [](const std::string&, const std::string& remote, const std::string&) {
+             WriteSparseFile(remote + "/" + g_strUploadManifest, off_t(1) << 30);
+         },
+         ETransferResult::kTerminated,
+         [](const CHostileRun& run) {
+             EXPECT_EQ(run.m_events.m_arrStatus.back(),
+                       std::string(g_strTerminated) + "\n" + g_strRecordCutOff);
+             EXPECT_EQ(run.m_server.Count("STOR "), 0);
+         }},
+        {"record_of_a_gigabyte_sftp",
+         EHost::kSftp,
+         {},
+         false,
+         [](const std::string&, const std::string& remote, const std::string&) {
+             WriteSparseFile(remote + "/" + g_strUploadManifest, off_t(1) << 30);
+         },
+         ETransferResult::kComplete,
+         [](const CHostileRun& run) { EXPECT_EQ(Count(run.m_events, g_strRecordTooLarge), 1); }},
     };
     return cases;
 }
