@@ -467,11 +467,10 @@ EFtpOutcome CFtpSession::FileSize(const std::string& remotePath, ERemoteSize& re
         const EFtpOutcome outcome = Perform(UrlBelowFolder(remotePath));
         curl_off_t length = -1;
         curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-        if (outcome == EFtpOutcome::kOk && length >= 0) {
+        // libcurl tells an empty file as one of unknown size: SFTP's stat always has one.
+        if (outcome == EFtpOutcome::kOk) {
             result = ERemoteSize::kKnown;
-            bytes = length;
-        } else if (outcome == EFtpOutcome::kOk) { // the server did not say
-            result = ERemoteSize::kUnknown;
+            bytes = std::max<curl_off_t>(length, 0);
         } else if (outcome == EFtpOutcome::kFailed && m_nLastCode == CURLE_REMOTE_FILE_NOT_FOUND) {
             result = ERemoteSize::kMissing;
         }
