@@ -34,10 +34,14 @@ bool PercentDecode(const std::string& text, std::string& out) {
     return true;
 }
 
+// Status lines go to a terminal: whatever a server or a file name slipped into them is shown
+// escaped, line by line, so it cannot retitle, clear or overwrite the screen.
 class CStderrEvents : public ITransferEvents {
   public:
     explicit CStderrEvents(std::ostream& err) : m_err(err) {}
-    void SetStatus(const std::string& text) override { m_err << "upload: " << text << '\n'; }
+    void SetStatus(const std::string& text) override {
+        m_err << "upload: " << PrintableStatus(text) << '\n';
+    }
     void SetProgress(int, int) override {}
     bool AskCreateSubfolder() override { return true; }
     void Disconnected() override {}
@@ -84,7 +88,9 @@ bool ParseUploadUrl(const std::string& url, CUploadTarget& target, std::string& 
         return false;
     }
     if (!FtpCanCarryName(parsed.m_strLogin) || !FtpCanCarryName(parsed.m_strSubfolder)) {
-        error = "--upload: a line break in the user or the subfolder of \"" + url + "\"";
+        error = "--upload: a line break or another control character in the user or the "
+                "subfolder of \"" +
+                url + "\"";
         return false;
     }
     while (parsed.m_strSubfolder.ends_with('/'))
@@ -171,14 +177,18 @@ const char* UploadUsage() {
   --upload ftps://USER@HOST[:PORT]/SUBFOLDER
   --upload sftp://USER@HOST[:PORT]/SUBFOLDER
                              after a successful run, upload the destination folder
-                             (with its pages folders, without _comments.txt and hidden
-                             files) into SUBFOLDER below the login folder, creating
+                             with its pages folders and hidden files (.htaccess too),
+                             without _comments.txt and the programs' own .galvista-*
+                             files, into SUBFOLDER below the login folder, creating
                              each missing level of it. Only files that changed since
                              the last upload there are sent, pictures before pages and
                              the main page last; files an earlier upload sent that are
-                             gone from the folder are deleted on the server, no other.
+                             gone from the folder are deleted on the server, no other,
+                             and only while the server holds them as they were sent.
                              A hidden file .galvista-upload in SUBFOLDER records what
-                             was sent.
+                             was sent; the folder keeps a hidden copy of it for each
+                             place it goes to (.galvista-upload-<16 hex digits>), which
+                             is believed when the server's record differs from it.
                              ftp:// uses TLS when the server offers it; ftps:// uses
                              TLS from the start (port 990); sftp:// uses SSH (port 22):
                              the server's host key must be in ~/.ssh/known_hosts (an

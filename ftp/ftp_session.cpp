@@ -5,6 +5,7 @@
 #include "platform/files/fs_files.h"
 #include "platform/files/fs_paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <curl/curl.h>
@@ -119,6 +120,10 @@ std::string QuotedPath(const std::string& path) {
 size_t NoteReply(char* line, size_t size, size_t count, void* user) {
     auto* replies = static_cast<CControlReplies*>(user);
     const std::string_view reply(line, size * count);
+    int code = 0;
+    const auto [end, error] = std::from_chars(reply.data(), reply.data() + reply.size(), code);
+    if (error == std::errc() && end == reply.data() + 3 && reply.size() > 3 && reply[3] == ' ')
+        replies->m_nLastCode = code; // a last line; "213-" and the like continue a reply
     if (reply.starts_with("220 ")) {
         ++replies->m_nGreetings;
     } else if (reply.starts_with("234 ")) {
@@ -155,7 +160,8 @@ std::string BaseUrl(const CFtpAddress& address, const std::string& login, bool n
 } // namespace
 
 bool FtpCanCarryName(std::string_view name) {
-    return name.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+    return std::none_of(name.begin(), name.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
 CFtpSession::CFtpSession(CFtpAddress address, std::string login,
@@ -214,12 +220,14 @@ CFtpSession::CFtpSession(CFtpAddress address, std::string login,
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(curl, CURLOPT_MAXCONNECTS, 1L);
+    m_nLoginLimitS = settings.m_nReplyTimeoutS;
     if (Sftp())
         SetUpSftp(settings);
 }
 
 void CFtpSession::SetUpSftp(const CFtpSessionSettings& settings) {
     CURL* curl = Handle(m_pCurl);
+    m_watchdog.Attach(curl);
     const std::string& folder = settings.m_strSshFolder;
     // No known_hosts at all still checks the key: against nothing, so it is refused.
     const std::string knownHosts = folder.empty() ? "/dev/null" : folder + "/known_hosts";
@@ -252,13 +260,16 @@ EEncryption CFtpSession::Encryption() const {
 
 size_t CFtpSession::OnBody(char* data, size_t size, size_t count, void* user) {
     auto* session = static_cast<CFtpSession*>(user);
-    std::string* body = session->m_pDownload;
+    const auto* sink = session->m_pDownload;
     // Listings are not wanted: a request for a folder only changes to it.
-    if (!body)
+    if (!sink)
         return size * count;
-    if (body->size() + size * count > session->m_nDownloadLimit)
+    session->m_nDownloaded += size * count;
+    if (session->m_nDownloaded > session->m_nDownloadLimit) {
+        session->m_bTooLarge = true;
         return 0; // libcurl ends the request with an error
-    body->append(data, size * count);
+    }
+    (*sink)(std::string_view(data, size * count));
     return size * count;
 }
 
@@ -322,7 +333,23 @@ EFtpOutcome CFtpSession::Connect(std::string& password) {
     curl_easy_setopt(curl, CURLOPT_QUOTE, askFolder);
     // libcurl keeps its copy until the handle goes: a connection is only reused for the
     // same credentials.
-    EFtpOutcome outcome = Perform(m_strBaseUrl + (Sftp() ? "~/" : ""));
+    EFtpOutcome outcome = EFtpOutcome::kLost;
+    const std::string url = m_strBaseUrl + (Sftp() ? "~/" : "");
+    if (Sftp()) {
+        const ECut cut =
+            m_watchdog.Guard(m_nLoginLimitS, m_fnCancelled, [&] { outcome = Perform(url); });
+        if (cut == ECut::kCancelled)
+            m_strError = "Cancelled";
+        else if (cut == ECut::kTimedOut)
+            m_strError = "The server did not complete the SSH login within " +
+                         std::to_string(m_nLoginLimitS) +
+                         " s of connecting: it may not be an SSH server. Check the address "
+                         "and the port";
+        if (cut != ECut::kNone)
+            outcome = EFtpOutcome::kLost;
+    } else {
+        outcome = Perform(url);
+    }
     curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
     curl_slist_free_all(askFolder);
     if (outcome == EFtpOutcome::kFailed) // logged in needs a connection that stays
@@ -344,7 +371,8 @@ EFtpOutcome CFtpSession::Connect(std::string& password) {
 
 EFtpOutcome CFtpSession::EnterFolder(const std::string& folder, bool create) {
     if (!FtpCanCarryName(folder)) {
-        m_strError = "A folder name with a line break cannot be sent to an FTP server";
+        m_strError = "A folder name with a line break or another control character cannot be sent "
+                     "to the server";
         return EFtpOutcome::kFailed;
     }
     CURL* curl = Handle(m_pCurl);
@@ -413,37 +441,97 @@ EFtpOutcome CFtpSession::RunCommands(const std::vector<std::string>& commands, b
 
 EFtpOutcome CFtpSession::DeleteFile(const std::string& remotePath) {
     if (!FtpCanCarryName(remotePath)) {
-        m_strError = "A name with a line break cannot be sent to an FTP server";
+        m_strError =
+            "A name with a line break or another control character cannot be sent to the server";
         return EFtpOutcome::kFailed;
     }
-    // "*": a file already gone is no error. FTP deletes in the folder, after changing to it.
+    // FTP deletes in the folder, after changing to it.
     if (Sftp())
-        return RunCommands({"*rm " + QuotedPath(m_strSftpFolder + "/" + remotePath)}, false);
-    return RunCommands({"*DELE " + remotePath}, true);
+        return RunCommands({"rm " + QuotedPath(m_strSftpFolder + "/" + remotePath)}, false);
+    return RunCommands({"DELE " + remotePath}, true);
+}
+
+EFtpOutcome CFtpSession::FileSize(const std::string& remotePath, ERemoteSize& result,
+                                  long long& bytes) {
+    result = ERemoteSize::kRefused;
+    bytes = -1;
+    if (!FtpCanCarryName(remotePath)) {
+        m_strError =
+            "A name with a line break or another control character cannot be sent to the server";
+        return EFtpOutcome::kFailed;
+    }
+    CURL* curl = Handle(m_pCurl);
+    if (Sftp()) {
+        // Without a body, libcurl opens and stats the file and reads none of it.
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        const EFtpOutcome outcome = Perform(UrlBelowFolder(remotePath));
+        curl_off_t length = -1;
+        curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        // libcurl tells an empty file as one of unknown size: SFTP's stat always has one.
+        if (outcome == EFtpOutcome::kOk) {
+            result = ERemoteSize::kKnown;
+            bytes = std::max<curl_off_t>(length, 0);
+        } else if (outcome == EFtpOutcome::kFailed && m_nLastCode == CURLE_REMOTE_FILE_NOT_FOUND) {
+            result = ERemoteSize::kMissing;
+        }
+        return outcome == EFtpOutcome::kLost ? outcome : EFtpOutcome::kOk;
+    }
+    m_replies.m_nSizeReply = -1;
+    m_replies.m_nLastCode = 0;
+    const EFtpOutcome outcome = RunCommands({"*SIZE " + remotePath}, true);
+    if (outcome != EFtpOutcome::kOk)
+        return outcome;
+    const int code = m_replies.m_nLastCode;
+    if (code == 213 && m_replies.m_nSizeReply >= 0) {
+        result = ERemoteSize::kKnown;
+        bytes = m_replies.m_nSizeReply;
+    } else if (code == 500 || code == 502) {
+        result = ERemoteSize::kUnknown;
+    } else if (code == 550) {
+        result = ERemoteSize::kMissing;
+    } else {
+        m_strError = "The server answered SIZE with " + std::to_string(code);
+    }
+    return EFtpOutcome::kOk;
 }
 
 EFtpOutcome CFtpSession::ReadFile(const std::string& remotePath, std::size_t limit,
-                                  std::string& data) {
-    data.clear();
+                                  const std::function<void(std::string_view)>& sink) {
+    m_bTooLarge = false;
     if (!FtpCanCarryName(remotePath)) {
-        m_strError = "A name with a line break cannot be sent to an FTP server";
+        m_strError =
+            "A name with a line break or another control character cannot be sent to the server";
         return EFtpOutcome::kFailed;
+    }
+    if (Sftp()) { // libcurl does not check the size of an SFTP download before it begins
+        ERemoteSize size = ERemoteSize::kRefused;
+        long long bytes = -1;
+        const EFtpOutcome asked = FileSize(remotePath, size, bytes);
+        if (asked == EFtpOutcome::kLost)
+            return asked;
+        m_bTooLarge = size == ERemoteSize::kKnown && bytes > static_cast<long long>(limit);
+        if (m_bTooLarge || size == ERemoteSize::kMissing)
+            return EFtpOutcome::kFailed;
     }
     CURL* curl = Handle(m_pCurl);
     curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_MULTICWD));
     curl_easy_setopt(curl, CURLOPT_FTP_CREATE_MISSING_DIRS, 0L);
     curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);
-    m_pDownload = &data;
+    // A server that announces the size (SIZE before RETR) is refused before any byte comes,
+    // and the connection stays; one cut off half way is not.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
+    m_pDownload = &sink;
     m_nDownloadLimit = limit;
+    m_nDownloaded = 0;
     EFtpOutcome outcome = Perform(UrlBelowFolder(remotePath));
-    if (outcome != EFtpOutcome::kOk && ActiveModeFailed()) {
+    if (outcome != EFtpOutcome::kOk && m_nDownloaded == 0 && ActiveModeFailed()) {
         SwitchToPassive();
-        data.clear();
         outcome = Perform(UrlBelowFolder(remotePath));
     }
     m_pDownload = nullptr;
-    if (outcome != EFtpOutcome::kOk)
-        data.clear();
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(0));
+    if (m_nLastCode == CURLE_FILESIZE_EXCEEDED)
+        m_bTooLarge = true;
     return outcome;
 }
 
@@ -481,7 +569,8 @@ bool CFtpSession::ActiveModeFailed() const {
 EFtpOutcome CFtpSession::PutFile(const std::string& localPath, const std::string& remotePath,
                                  std::string* sha256) {
     if (!FtpCanCarryName(remotePath)) {
-        m_strError = "A name with a line break cannot be sent to an FTP server";
+        m_strError =
+            "A name with a line break or another control character cannot be sent to the server";
         return EFtpOutcome::kFailed;
     }
     CURL* curl = Handle(m_pCurl);
@@ -524,6 +613,7 @@ EFtpOutcome CFtpSession::SendFile(const std::string& localPath, const std::strin
         // A file that shrinks while it is read ends as a failure, not as a short copy.
         curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(info.st_size));
         m_replies.m_nSizeReply = -1;
+        m_replies.m_nLastCode = 0;
         const EFtpOutcome outcome = Perform(url);
         ::close(m_upload.m_fd);
         m_upload.m_fd = -1;
@@ -532,6 +622,13 @@ EFtpOutcome CFtpSession::SendFile(const std::string& localPath, const std::strin
             continue;
         }
         const long long stored = m_replies.m_nSizeReply;
+        const int sizeCode = m_replies.m_nLastCode;
+        if (outcome == EFtpOutcome::kOk && !Sftp() && sizeCode != 213 && sizeCode != 500 &&
+            sizeCode != 502) {
+            m_strError = "The server confirmed " + fileName +
+                         " yet does not find it (SIZE: " + std::to_string(sizeCode) + ")";
+            return EFtpOutcome::kFailed;
+        }
         if (outcome == EFtpOutcome::kOk && stored >= 0 && stored != info.st_size) {
             m_strError = "The server confirmed " + fileName + " yet holds " +
                          std::to_string(stored) + " of its " + std::to_string(info.st_size) +

@@ -4,6 +4,7 @@
 // request of an upload. Should a request have needed a new connection (the server dropped
 // the old one), that is not a silent new login: the session reports the connection as lost.
 
+#include "ftp/connection_watchdog.h"
 #include "ftp/ftp_address.h"
 
 #include <cstdint>
@@ -17,7 +18,7 @@ struct CFtpSessionSettings {
     long m_nAcceptTimeoutMs = 10000; // how long an active data connection may take to come
     long m_nConnectTimeoutS = 30;
     // A server that goes quiet ends the request instead of hanging the upload: no reply on
-    // the control connection for this long...
+    // the control connection for this long (over SFTP, the whole login once connected)...
     long m_nReplyTimeoutS = 30;
     // ...or no byte taken on the data connection for this long.
     long m_nStallTimeoutS = 60;
@@ -32,7 +33,8 @@ struct CFtpSessionSettings {
 enum class EEncryption { kNone, kTls, kSsh };
 
 // False for a name the control connection cannot carry: a line break or NUL in it would end
-// the command early and the rest would reach the server as a command of its own.
+// the command early and the rest would reach the server as a command of its own; libcurl
+// refuses the other control characters in a path, and drops the connection with it.
 bool FtpCanCarryName(std::string_view name);
 
 enum class EFtpOutcome { kOk, kFailed, kLost };
@@ -41,13 +43,22 @@ struct CControlReplies {
     int m_nGreetings = 0;        // control connections opened
     bool m_bTls = false;         // the server accepted AUTH TLS
     long long m_nSizeReply = -1; // the last SIZE answer; -1 when none came
+    int m_nLastCode = 0;         // the code of the last reply
     std::string m_strFolder;     // the last 257 answer's folder
+};
+
+// What the server says of a file's size.
+enum class ERemoteSize {
+    kKnown,
+    kMissing, // the file is not there
+    kUnknown, // the server has no way to tell sizes (FTP without SIZE)
+    kRefused, // the server would not say; Error() tells how
 };
 
 class CFtpSession {
   public:
-    // `cancelled` is asked while requests run (from the same thread); true ends the
-    // running request at once.
+    // `cancelled` is asked while requests run, over SFTP during the login also from a
+    // watching thread; true ends the running request at once.
     CFtpSession(CFtpAddress address, std::string login, const CFtpSessionSettings& settings,
                 std::function<bool()> cancelled);
     ~CFtpSession();
@@ -66,15 +77,22 @@ class CFtpSession {
     // Uploads the file in binary mode as `remotePath` ("/"-separated, below the current
     // folder), creating missing folders on the way. An active data connection the network
     // refuses switches this session to passive mode and the file is sent again, once.
-    // A server that knows SIZE must then report the local size, else the file failed (a
-    // server may confirm a store it cut short). A name FtpCanCarryName refuses fails here,
-    // before anything is sent.
+    // The server must then report the local size with SIZE, else the file failed (a server
+    // may confirm a store it cut short, or one it never kept); only a server that does not
+    // know SIZE at all (500, 502) is taken at its word. A name FtpCanCarryName refuses fails
+    // here, before anything is sent.
     // With `sha256`, that receives the hex SHA-256 of the bytes sent.
     EFtpOutcome PutFile(const std::string& localPath, const std::string& remotePath,
                         std::string* sha256 = nullptr);
-    // Reads a file of the current folder whole; more than `limit` bytes fail.
-    EFtpOutcome ReadFile(const std::string& remotePath, std::size_t limit, std::string& data);
-    // Deletes a file below the current folder; one already gone is no error.
+    // Reads a file below the current folder, handing its bytes to `sink` as they come. A file
+    // the server announces as larger than `limit` is not read (kFailed, TooLarge()); one that
+    // proves larger is cut off there, which costs the connection (kLost, TooLarge()).
+    EFtpOutcome ReadFile(const std::string& remotePath, std::size_t limit,
+                         const std::function<void(std::string_view)>& sink);
+    bool TooLarge() const { return m_bTooLarge; }
+    // The size of a file below the current folder: SIZE over FTP, stat over SFTP.
+    EFtpOutcome FileSize(const std::string& remotePath, ERemoteSize& result, long long& bytes);
+    // Deletes a file below the current folder; kOk only when the server confirmed it.
     EFtpOutcome DeleteFile(const std::string& remotePath);
 
     // Why the last request failed.
@@ -118,9 +136,13 @@ class CFtpSession {
         int m_fd = -1;
         void* m_pHash = nullptr; // m_pHashContext while the bytes sent are hashed
     } m_upload;
-    void* m_pHashContext = nullptr;     // an EVP_MD_CTX, made when first needed
-    std::string* m_pDownload = nullptr; // where ReadFile collects the body
+    void* m_pHashContext = nullptr; // an EVP_MD_CTX, made when first needed
+    const std::function<void(std::string_view)>* m_pDownload = nullptr; // ReadFile's sink
     std::size_t m_nDownloadLimit = 0;
+    std::size_t m_nDownloaded = 0;
+    bool m_bTooLarge = false;
+    CConnectionWatchdog m_watchdog; // SFTP: ends a login stuck in the server's greeting
+    long m_nLoginLimitS = 30;
     int m_nLastCode = 0; // the last request's CURLcode
     std::string m_strError;
     char m_szError[256] = {};

@@ -3,7 +3,8 @@
 // One upload from start to end, as the dialog and scripts run it: connect and log in, enter
 // (or create) the subfolder, read the server's record of earlier uploads, send the files that
 // changed (or all), delete those that went, write the record, disconnect. What happens is told to
-// the caller through the events, with the texts the status line shows.
+// the caller through the events, with the texts the status line shows; every name in them that
+// comes from a file system or a server has its control characters escaped.
 
 #include "ftp/ftp_session.h"
 
@@ -21,7 +22,21 @@ inline constexpr char g_strDisconnect[] = "Disconnect";
 inline constexpr char g_strTransferComplete[] = "Transfer complete";
 inline constexpr char g_strTerminated[] = "Terminate of connection ...";
 inline constexpr char g_strDamagedRecord[] =
-    "The record of earlier uploads on the server is damaged: every file is sent";
+    "The record of earlier uploads on the server (.galvista-upload) is damaged: every file is "
+    "sent, none is deleted";
+inline constexpr char g_strRecordTooLarge[] =
+    "The record of earlier uploads on the server (.galvista-upload) is larger than 64 MB: it "
+    "was not read; every file is sent, none is deleted";
+inline constexpr char g_strRecordCutOff[] =
+    "The record of earlier uploads on the server (.galvista-upload) is larger than 64 MB: "
+    "reading it stopped there, which ended the connection. Delete that file on the server, "
+    "then upload again";
+inline constexpr char g_strRecordCopyUsed[] =
+    "The record of earlier uploads on the server differs from the copy this folder keeps of the "
+    "last one written there: the copy is used";
+inline constexpr char g_strRecordNotWritten[] =
+    "The record of this upload would be larger than 64 MB: it is not written, the next upload "
+    "goes by the one before";
 inline constexpr char g_strPassiveMode[] =
     "The network refused an active data connection: passive mode from now on";
 
@@ -71,8 +86,17 @@ struct CTransferOutcome {
 // "Transfer incomplete: N of M files failed", the end of a run where files failed.
 std::string IncompleteText(int failed, int count);
 
-// "Deleted PATH from the server", for a file the server's record listed and that went.
+// "Deleted PATH from the server", for a file the record listed, that went from the folder, and
+// whose deletion the server confirmed.
 std::string DeletedText(const std::string& remotePath);
+// "Left PATH on the server: WHY", for a file the record listed that is not deleted.
+std::string LeftOnServerText(const std::string& remotePath, const std::string& why);
+// "... lists more than N files ...", for a record with more entries than the folder explains.
+std::string RecordTooManyText(std::size_t maxEntries);
+
+// A status text made safe to show: each of its lines with control characters escaped (see
+// PrintableName), its line breaks kept.
+std::string PrintableStatus(const std::string& text);
 
 // "Transfered %d file(s) to %d" and "File %d transfer error [...]" for file `index` (from 0).
 std::string FileDoneText(int index, int count);

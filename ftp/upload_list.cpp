@@ -2,8 +2,11 @@
 #include "ftp/upload_list.h"
 
 #include "ftp/upload_manifest.h"
+#include "ftp/upload_record_copy.h"
+#include "platform/files/fs_atomic_file.h"
 #include "platform/files/fs_listing.h"
 #include "platform/files/fs_paths.h"
+#include "platform/files/printable_name.h"
 
 #include <climits>
 #include <cstdlib>
@@ -11,11 +14,13 @@
 
 namespace {
 
-// The captions and the programs' own records stay at home; every other file goes, hidden ones
-// (a web server's .htaccess, say) too.
+// The captions and the programs' own files (their records, the copies of upload records, the
+// temporaries a killed write leaves) stay at home; every other file goes, hidden ones (a web
+// server's .htaccess, say) too.
 bool IsNeverUploaded(const std::string& name) {
     return name == g_strCaptionsFile || name == g_strPublicationManifest ||
-           name == g_strUploadManifest;
+           name == g_strUploadManifest || IsUploadRecordCopyName(name) ||
+           (name.starts_with(kTempPrefix) && name.ends_with(kTempSuffix));
 }
 
 class CListing {
@@ -87,5 +92,5 @@ std::string SkippedLinkText(const CSkippedLink& link) {
         why = "links to folders are not followed";
         break;
     }
-    return "Skipped link " + link.m_strLocalPath + ": " + why;
+    return "Skipped link " + PrintableName(link.m_strLocalPath) + ": " + why;
 }

@@ -34,7 +34,8 @@ struct CUploadList {
     std::vector<CSkippedLink> m_arrSkipped;
 };
 
-// Every regular file below `folder` except captions files and the programs' records, and every
+// Every regular file below `folder` except captions files and the programs' own files (records,
+// copies of upload records, ".galvista-*.tmp" temporaries), and every
 // link to a file whose real target lies inside `folder`; other links are skipped and named. A
 // folder that cannot be read adds nothing.
 CUploadList ListUploadFiles(const std::string& folder);

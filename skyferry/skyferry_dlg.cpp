@@ -7,6 +7,7 @@
 #include "gui/desktop/artwork.h"
 #include "gui/desktop/common_dialogs.h"
 #include "gui/desktop/message_box.h"
+#include "platform/files/printable_name.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -53,7 +54,7 @@ class CDialogTransferEvents : public ITransferEvents {
     explicit CDialogTransferEvents(CSkyferryDlg& dlg) : m_dlg(dlg) {}
 
     void SetStatus(const std::string& text) override {
-        const QString status = QString::fromStdString(text);
+        const QString status = QString::fromStdString(PrintableStatus(text));
         m_dlg.m_worker.PostLatest(kStatusUpdate,
                                   [dlg = &m_dlg, status] { dlg->ShowStatus(status); });
     }
@@ -311,7 +312,7 @@ void CSkyferryDlg::ShowRunDetails(const std::vector<std::string>& failed,
             return;
         details += QLatin1Char('\n') + QLatin1String(heading);
         for (const std::string& name : names)
-            details += QStringLiteral("\n    ") + QString::fromStdString(name);
+            details += QStringLiteral("\n    ") + QString::fromStdString(PrintableName(name));
     };
     list("Failed files:", failed);
     list("Links not followed:", skipped);

@@ -386,6 +386,30 @@ class SkyferryDialogTest : public QObject {
         QCOMPARE(dlg.m_wndProgress->value(), barValue);
     }
 
+    // A name that would drive a terminal shows its control characters as escapes, in the
+    // status line and in the lists of its tooltip.
+    void namesShownEscaped() {
+        const std::string retitle = "\x1B]0;OWNED\x07.bin";
+        m_pServer = CFtpTestServer::StartScripted(m_pScratch->Path("escapes server"),
+                                                  {"--refuse-name", retitle});
+        const std::string folder = m_pScratch->Path("escapes");
+        WriteTestFile(folder + "/" + retitle, 3000, 1);
+        fs::create_symlink("nowhere", folder + "/\x1B[2J-link.txt");
+        CSkyferryDlg dlg;
+        dlg.OnInitDialog();
+        dlg.show();
+        Fill(dlg, folder, QString());
+        QTest::mouseClick(dlg.m_btnStart, Qt::LeftButton);
+        WaitForEnd(dlg);
+        QCOMPARE(Status(dlg), QString("Transfer incomplete: 1 of 1 files failed"));
+        const QString tooltip = dlg.findChild<QLabel*>("status")->toolTip();
+        QVERIFY2(tooltip.contains("\\x1B]0;OWNED\\x07.bin") &&
+                     tooltip.contains("\\x1B[2J-link.txt"),
+                 qPrintable(tooltip));
+        QVERIFY2(!tooltip.contains(QChar(0x1B)) && !tooltip.contains(QChar(0x07)),
+                 qPrintable(tooltip));
+    }
+
     // Closing while a large file goes up ends the upload and waits for it.
     void closeDuringUploadCancels() {
         const std::string folder = m_pScratch->Path("large");

@@ -4,7 +4,8 @@
 
 Writes its port to --port-file once it listens. Every control connection and the commands
 that matter to the tests are appended to --log, one per line ("CONNECT", "PORT", "PASV",
-"STOR name", "DROP name", "STALL name", "MUTE name", "CUT name").
+"STOR name", "DROP name", "STALL name", "MUTE name", "CUT name", "DISCARD name", "SIZE path",
+"DELE path").
 """
 import argparse
 import os
@@ -41,6 +42,20 @@ class ZeroSink:
         self.closed = True
         with open(self.name + ".sink", "w", encoding="utf-8") as out:
             out.write("%d %s\n" % (self.count, "zero" if self.zero else "data"))
+
+
+class DiscardFile:
+    """Takes an upload and keeps nothing of it: no file is made."""
+
+    def __init__(self, path):
+        self.name = path
+        self.closed = False
+
+    def write(self, data):
+        return len(data)
+
+    def close(self):
+        self.closed = True
 
 
 class CutFile:
@@ -140,6 +155,21 @@ def make_handler(base):
                 return
             return super().ftp_MKD(path)
 
+        def ftp_SIZE(self, path):
+            log("SIZE " + os.path.relpath(path, args.root))
+            if args.no_size:
+                self.respond("502 Command not implemented.")
+                return
+            if os.path.basename(path) == args.sink_name and os.path.exists(path + ".sink"):
+                with open(path + ".sink", encoding="utf-8") as sink:
+                    self.respond("213 " + sink.read().split()[0])
+                return
+            return super().ftp_SIZE(path)
+
+        def ftp_DELE(self, path):
+            log("DELE " + os.path.relpath(path, args.root))
+            return super().ftp_DELE(path)
+
         def ftp_STOR(self, file, mode="w"):
             name = os.path.basename(file)
             log("STOR " + name)
@@ -151,6 +181,9 @@ def make_handler(base):
         def run_as_current_user(self, function, *a, **kw):
             if function == self.fs.open and a and os.path.basename(a[0]) == args.sink_name:
                 return ZeroSink(a[0])
+            if function == self.fs.open and a and os.path.basename(a[0]) in args.discard_name:
+                log("DISCARD " + os.path.basename(a[0]))
+                return DiscardFile(a[0])
             if function == self.fs.open and a and os.path.basename(a[0]) in args.cut_name:
                 log("CUT " + os.path.basename(a[0]))
                 return CutFile(super().run_as_current_user(function, *a, **kw))
@@ -182,6 +215,9 @@ def main():
     parser.add_argument("--silent", action="store_true")
     parser.add_argument("--cut-name", action="append", default=[])
     parser.add_argument("--cut-to", type=int, default=100)
+    # Confirm a file with 226 yet keep nothing of it (SIZE then finds no file); no SIZE at all.
+    parser.add_argument("--discard-name", action="append", default=[])
+    parser.add_argument("--no-size", action="store_true")
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()

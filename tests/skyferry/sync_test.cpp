@@ -53,6 +53,13 @@ struct CSyncCase {
     bool m_bDamaged = false;
 };
 
+// This computer's copies of the records it wrote.
+void RemoveRecordCopies(const std::string& folder) {
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with(std::string(g_strUploadManifest) + "-"))
+            fs::remove(entry.path());
+}
+
 // The same bytes written again: a new time, no new content.
 void Rewrite(const std::string& path) {
     std::string bytes;
@@ -84,13 +91,23 @@ const std::vector<CSyncCase>& SyncCases() {
          },
          {},
          {"sources/p2.jpg"}},
+        // With no copy of the last record at home (another computer, say), nothing is known.
         {"damaged_record_sends_everything",
-         [](const std::string&, const std::string& remote) {
+         [](const std::string& folder, const std::string& remote) {
              std::ofstream(remote + "/" + g_strUploadManifest) << "galvista-upload 1\n12 0 - x";
+             RemoveRecordCopies(folder);
          },
          {"p1.jpg", "p2.jpg", "page1.htm", "default.htm"},
          {},
          true},
+        // The copy at home says what the last upload left there.
+        {"damaged_record_copy_believed",
+         [](const std::string& folder, const std::string& remote) {
+             std::ofstream(remote + "/" + g_strUploadManifest) << "galvista-upload 1\n12 0 - x";
+             fs::remove(folder + "/sources/p2.jpg");
+         },
+         {},
+         {"sources/p2.jpg"}},
         {"missing_record_sends_everything",
          [](const std::string&, const std::string& remote) {
              fs::remove(remote + "/" + g_strUploadManifest);

@@ -61,6 +61,8 @@ std::vector<std::string> GalleryFolder(const std::string& folder) {
     // The programs' own records stay at home.
     WriteTestFile(folder + "/" + g_strUploadManifest, 64, 98);
     WriteTestFile(folder + "/sources/" + g_strPublicationManifest, 64, 97);
+    WriteTestFile(folder + "/.galvista-upload-0123456789abcdef", 64, 96); // another place's copy
+    WriteTestFile(folder + "/sources/.galvista-a1B2c3.tmp", 64, 95);      // left by a killed write
     return names;
 }
 
