@@ -174,9 +174,9 @@ const std::vector<CLeftOutCase> kCases = {
      {"skipped \\x1B]0;OWNED\\x07\\x1B[2J.jpg: not a picture this program reads",
       "skipped \\x1B]0;OWNED\\x07\\x1B[2J2.jpg: not a picture this program reads"},
      {"thn_a.jpg", "thn_b.jpg"},
+     // Not "OWNED": the album takes its folder's name as its title.
      "2J.jpg",
-     ""}, // the album takes its folder's name as its title, escaped for HTML
-
+     ""},
 };
 
 void AsAnotherUser() {
