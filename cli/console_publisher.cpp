@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/console_publisher.h"
 
+#include "platform/files/printable_name.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -18,7 +20,9 @@ std::string FitText(const std::string& text, std::size_t bytes) {
 
 } // namespace
 
-void CConsolePublisher::ReportProgress(int position, int range, const std::string& text) {
+void CConsolePublisher::ReportProgress(int position, int range, const std::string& status) {
+    // A status may name a file or an album; only the bar's own escapes reach the terminal.
+    const std::string text = PrintableName(status);
     if (range > 0)
         m_nRange = range;
     int percent = std::clamp(m_nRange > 0 ? position * 100 / m_nRange : 0, 0, 100);

@@ -11,6 +11,7 @@
 #include "platform/files/printable_name.h"
 
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <unistd.h>
@@ -19,6 +20,12 @@
 namespace {
 
 constexpr char kProgram[] = "galvista-publish: ";
+
+// One line of the program's messages. The names in it come from file systems, the user or a
+// style, and reach a terminal: their control characters are shown, never obeyed.
+void Say(std::ostream& err, const std::string& message) {
+    err << kProgram << PrintableName(message) << '\n';
+}
 
 std::string AbsolutePath(const std::string& path) {
     std::error_code ec;
@@ -69,7 +76,7 @@ bool NameTooLong(const std::string& destFolder, const CAlbumateSettings& s, std:
 
 int ListStylesTo(const std::string& programFolder, std::ostream& out) {
     for (const CStyleFolder& style : ListStyles(programFolder))
-        out << style.m_strName << '\t' << style.m_strPath << '\n';
+        out << PrintableName(style.m_strName) << '\t' << PrintableName(style.m_strPath) << '\n';
     return kExitOk;
 }
 
@@ -140,14 +147,14 @@ int RunPublisher(const CPublishOptions& options, const std::string& programFolde
     std::string error;
     std::optional<CAlbumateSettings> settings = CheckInput(options, programFolder, error);
     if (!settings) {
-        err << kProgram << error << '\n';
+        Say(err, error);
         return kExitBadInput;
     }
     const std::vector<std::string> madeFolders = MissingFolders(settings->m_strDestFolder);
     std::error_code ec;
     std::filesystem::create_directories(settings->m_strDestFolder, ec);
     if (!IsFolder(settings->m_strDestFolder)) {
-        err << kProgram << "cannot create the destination folder " << options.m_strDest << '\n';
+        Say(err, "cannot create the destination folder " + options.m_strDest);
         return kExitBadInput;
     }
 
@@ -166,58 +173,85 @@ int RunPublisher(const CPublishOptions& options, const std::string& programFolde
         break;
     case ERunResult::kStopped:
         if (publisher.UpdatesEarlier())
-            err << kProgram << "stopped; run --update again to finish updating "
-                << settings->m_strMainPagePath << '\n';
+            Say(err,
+                "stopped; run --update again to finish updating " + settings->m_strMainPagePath);
         else
-            err << kProgram << "stopped; the unfinished publication was removed\n";
+            Say(err, "stopped; the unfinished publication was removed");
         return kExitStopped;
     case ERunResult::kSourceUnreadable:
-        err << kProgram << "cannot read the source folder " << settings->m_strSourceFolder << '\n';
+        Say(err, "cannot read the source folder " + settings->m_strSourceFolder);
         return kExitFailure;
     case ERunResult::kNoPagesFolder:
-        err << kProgram << "cannot create the pages folder " << settings->m_strPagesFolder << '\n';
+        Say(err, "cannot create the pages folder " + settings->m_strPagesFolder);
         return kExitFailure;
     case ERunResult::kNoMainPage:
-        err << kProgram << "cannot create the main page " << settings->m_strMainPagePath << '\n';
+        Say(err, "cannot create the main page " + settings->m_strMainPagePath);
         return kExitFailure;
     case ERunResult::kOutOfMemory:
-        err << kProgram << "not enough memory; the unfinished publication was removed\n";
+        Say(err, "not enough memory; the unfinished publication was removed");
         return kExitFailure;
     }
 
     if (publisher.m_bCaptionsTooLarge)
-        err << kProgram << JoinPath(settings->m_strDestFolder, g_strCommentsFileName)
-            << ": larger than " << kMaxCommentsFileBytes / (1 << 20)
-            << " MB, not read as a captions file; published without captions\n";
+        Say(err, JoinPath(settings->m_strDestFolder, g_strCommentsFileName) + ": larger than " +
+                     std::to_string(kMaxCommentsFileBytes / (1 << 20)) +
+                     " MB, not read as a captions file; published without captions");
     for (const std::string& path : publisher.m_arrOversizedStyleFiles)
-        err << kProgram << path << ": larger than "
-            << StyleFileLimit(FileNamePart(path)) / (1 << 20)
-            << " MB, left out of the publication\n";
+        Say(err, path + ": larger than " +
+                     std::to_string(StyleFileLimit(FileNamePart(path)) / (1 << 20)) +
+                     " MB, left out of the publication");
     for (const std::string& path : publisher.m_arrLinkedFolders)
-        err << kProgram << PrintableName(path)
-            << ": a link, not a folder of the publication; left as it is, and what it held "
-               "published anew beside it\n";
+        Say(err, path + ": a link, not a folder of the publication; left as it is, and what it "
+                        "held published anew beside it");
     for (const std::string& source : publisher.m_arrSkippedFiles)
-        err << kProgram << SkippedFileWarning(source) << '\n';
+        Say(err, SkippedFileWarning(source));
+    for (const CReadFailure& failure : publisher.m_arrUnreadableFiles)
+        Say(err, UnreadableFileWarning(failure));
+    for (const CLeftOutFolder& folder : publisher.m_arrLeftOutFolders)
+        Say(err, LeftOutFolderWarning(folder));
     for (const std::string& source : publisher.m_arrProfileWarnings)
-        err << kProgram << ProfileWarning(source) << '\n';
+        Say(err, ProfileWarning(source));
     for (const std::string& path : publisher.m_arrFailedFiles)
-        err << kProgram << "could not write " << path << '\n';
+        Say(err, "could not write " + path);
     const std::string& mainPage = settings->m_strMainPagePath;
     if (IsFile(mainPage)) {
-        out << mainPage << '\n';
+        out << PrintableName(mainPage) << '\n';
         return publisher.m_arrFailedFiles.empty() ? kExitOk : kExitFailure;
     }
     // A write that failed (a full disk, say) is the reason, named above; only a run whose
     // writes all succeeded can blame the style.
     if (!publisher.m_arrFailedFiles.empty())
-        err << kProgram << "no main page was written\n";
+        Say(err, "no main page was written");
     else if (publisher.m_nTemplatesUsed == 0)
-        err << kProgram << "no main page was written: the style has no page templates: "
-            << settings->m_strStyleFolder << '\n';
+        Say(err, "no main page was written: the style has no page templates: " +
+                     settings->m_strStyleFolder);
     else
-        err << kProgram << "no main page was written: the style has no main page template\n";
+        Say(err, "no main page was written: the style has no main page template");
     return kExitFailure;
+}
+
+std::string UnreadableFileWarning(const CReadFailure& failure) {
+    return "skipped " + std::string(FileNamePart(failure.m_strPath)) + ": could not be read (" +
+           std::strerror(failure.m_nError) + ")";
+}
+
+std::string LeftOutFolderWarning(const CLeftOutFolder& folder) {
+    switch (folder.m_eReason) {
+    case EFolderLeftOut::kUnreadable:
+        return "cannot read the folder " + folder.m_strPath + " (" +
+               std::strerror(folder.m_nError) + "); left out of the publication";
+    case EFolderLeftOut::kTooDeep:
+        return folder.m_strPath + ": its folders lie more than " + std::to_string(kMaxAlbumDepth) +
+               " levels below the source; left out of the publication";
+    case EFolderLeftOut::kTooMany:
+        return folder.m_strPath + ": more than " + std::to_string(kMaxAlbumFolders) +
+               " folders below the source; this one and those after it left out of the "
+               "publication";
+    case EFolderLeftOut::kChanged:
+        return folder.m_strPath +
+               ": no longer the folder that was listed; left out of the publication";
+    }
+    return folder.m_strPath + ": left out of the publication";
 }
 
 std::string SkippedFileWarning(const std::string& source) {

@@ -4,14 +4,19 @@
 #include "engine/albumate_engine.h"
 
 #include "engine/layout_common.h"
+#include "engine/picture_order.h"
 #include "engine/text_case.h"
 #include "engine/url_encode.h"
 #include "platform/files/fs_files.h"
+#include "platform/files/fs_folder_handle.h"
 #include "platform/files/fs_paths.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <map>
 #include <new>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,8 +82,9 @@ void CAlbumateEngine::PublishAlbums() {
         m_albumPlace.m_strTitle = m_settings.m_strTitle;
         m_albumTree = {};
         m_albumTree.m_strPath = m_settings.m_strSourceFolder;
-        ScanAlbumFolders(m_albumTree, IsSourcePictureName,
-                         {m_settings.m_strDestFolder, PlainPrefix(m_settings.m_strFolderPrefix)});
+        ScanAlbumFolders(m_albumTree, SourceFolder(), IsSourcePictureName,
+                         {m_settings.m_strDestFolder, PlainPrefix(m_settings.m_strFolderPrefix)},
+                         m_arrLeftOutFolders);
         m_pAlbumFolder = &m_albumTree;
     }
     if (!m_pAlbumFolder)
@@ -99,9 +105,50 @@ void CAlbumateEngine::PublishAlbums() {
     }
     if (m_pUpdate)
         m_pUpdate->NoteAlbums(folders);
-    for (std::size_t i = 0; i < taken.size(); ++i)
-        if (!taken[i].empty() && !PublishAlbum(m_pAlbumFolder->m_arrAlbums[i], taken[i]))
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        if (taken[i].empty())
+            continue;
+        const CAlbumFolder& album = m_pAlbumFolder->m_arrAlbums[i];
+        std::unique_ptr<CFileDescriptor> source = OpenAlbumFolder(album);
+        if (!source) {
+            // Its folder in the pages goes again while nothing is in it.
+            ::rmdir(JoinPath(m_settings.m_strPagesFolder, taken[i]).c_str());
+            continue;
+        }
+        if (!PublishAlbum(album, std::move(source), taken[i]))
             NoteFailure(JoinPath(m_settings.m_strPagesFolder, taken[i]));
+    }
+}
+
+std::unique_ptr<CFileDescriptor> CAlbumateEngine::OpenAlbumFolder(const CAlbumFolder& album) {
+    std::unique_ptr<CFileDescriptor> source(
+        new CFileDescriptor(OpenFolderBelow(SourceFolder(), album.m_strName)));
+    if (!source->Valid()) {
+        // A link in its place is no folder of the source any more.
+        const bool replaced = errno == ELOOP || errno == ENOTDIR;
+        m_arrLeftOutFolders.push_back(
+            {album.m_strPath, replaced ? EFolderLeftOut::kChanged : EFolderLeftOut::kUnreadable,
+             replaced ? 0 : errno});
+        return nullptr;
+    }
+    if (IdentityOf(*source) != album.m_identity) {
+        m_arrLeftOutFolders.push_back({album.m_strPath, EFolderLeftOut::kChanged});
+        return nullptr;
+    }
+    return source;
+}
+
+void CAlbumateEngine::TakeAlbumPictures(const CAlbumFolder& album,
+                                        std::unique_ptr<CFileDescriptor> source) {
+    m_pSourceFolder = std::move(source);
+    m_arrImages.clear();
+    for (const std::string& name : album.m_arrPictures) {
+        const std::string path = JoinPath(album.m_strPath, name);
+        m_arrImages.push_back({path, LowerAscii(path)});
+        m_arrImages.back().m_strOpenPath = PathThrough(*m_pSourceFolder, name);
+    }
+    if (m_settings.m_eOrder != EPictureOrder::kName)
+        OrderPictures(m_arrImages, m_settings.m_eOrder);
 }
 
 std::string CAlbumateEngine::TakeAlbumFolder(const CAlbumFolder& album, std::set<std::string>& used,
@@ -143,7 +190,9 @@ std::string CAlbumateEngine::TakeAlbumFolder(const CAlbumFolder& album, std::set
     return {};
 }
 
-bool CAlbumateEngine::PublishAlbum(const CAlbumFolder& album, const std::string& folder) {
+bool CAlbumateEngine::PublishAlbum(const CAlbumFolder& album,
+                                   std::unique_ptr<CFileDescriptor> source,
+                                   const std::string& folder) {
     const std::string key = LowerAscii(album.m_strPath);
     const std::string caption = TitleText(Lookup(m_mapDescriptions, key));
     CAlbumateSettings settings = m_settings;
@@ -171,13 +220,17 @@ bool CAlbumateEngine::PublishAlbum(const CAlbumFolder& album, const std::string&
         run.RemoveCreatedOutput();
         return false;
     }
-    run.ScanSourceFolder();
+    run.TakeAlbumPictures(album, std::move(source));
     const ERunResult result = run.RunPublication(*m_pStopRequest);
     const auto append = [](std::vector<std::string>& to, const std::vector<std::string>& from) {
         to.insert(to.end(), from.begin(), from.end());
     };
     append(m_arrFailedFiles, run.m_arrFailedFiles);
     append(m_arrSkippedFiles, run.m_arrSkippedFiles);
+    m_arrUnreadableFiles.insert(m_arrUnreadableFiles.end(), run.m_arrUnreadableFiles.begin(),
+                                run.m_arrUnreadableFiles.end());
+    m_arrLeftOutFolders.insert(m_arrLeftOutFolders.end(), run.m_arrLeftOutFolders.begin(),
+                               run.m_arrLeftOutFolders.end());
     append(m_arrProfileWarnings, run.m_arrProfileWarnings);
     append(m_arrOversizedStyleFiles, run.m_arrOversizedStyleFiles);
     append(m_arrLinkedFolders, run.m_arrLinkedFolders);
@@ -187,7 +240,7 @@ bool CAlbumateEngine::PublishAlbum(const CAlbumFolder& album, const std::string&
         throw std::bad_alloc();
     m_albumPlace.m_arrAlbums.push_back(
         {settings.m_strTitle, folder, std::string(FileNamePart(settings.m_strMainPagePath)),
-         run.CoverLink(Lookup(m_mapTooltips, key)), album.m_nAllPictures});
+         run.CoverLink(Lookup(m_mapTooltips, key)), run.PublishedPictures()});
     return true;
 }
 
@@ -214,4 +267,12 @@ std::string CAlbumateEngine::CoverLink(const std::string& named) const {
         if (!album.m_strCover.empty())
             return pages + EncodeUrlName(album.m_strFolder) + "/" + album.m_strCover;
     return pages + g_strEmptyPicture;
+}
+
+int CAlbumateEngine::PublishedPictures() const {
+    int count = static_cast<int>(std::ranges::count_if(
+        m_arrImages, [](const IMAGEENTRY& image) { return !image.m_bLeftOut; }));
+    for (const CAlbumEntry& album : m_albumPlace.m_arrAlbums)
+        count += album.m_nPictures;
+    return count;
 }

@@ -10,12 +10,15 @@
 #include "engine/template_ops.h"
 #include "engine/text_case.h"
 #include "platform/files/fs_files.h"
+#include "platform/files/fs_folder_handle.h"
 #include "platform/files/fs_listing.h"
 #include "platform/files/fs_paths.h"
 #include "platform/files/printable_name.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <thread>
@@ -56,19 +59,32 @@ CAlbumateEngine::~CAlbumateEngine() {
 
 bool CAlbumateEngine::ScanSourceFolder() {
     m_arrImages.clear();
+    const std::string& source = m_settings.m_strSourceFolder;
+    m_pSourceFolder.reset(new CFileDescriptor(OpenFolder(source)));
     bool readable = false;
-    for (const CFolderEntry& entry : ListFolder(m_settings.m_strSourceFolder, "*.*", readable)) {
-        if (entry.m_bFolder || entry.m_strName.starts_with(kThumbnailPrefix))
-            continue;
-        if (HasImageExtension(entry.m_strPath))
-            m_arrImages.push_back({entry.m_strPath, LowerAscii(entry.m_strPath)});
-    }
+    int error = 0;
+    if (m_pSourceFolder->Valid())
+        for (const CFolderEntry& entry :
+             ListOpenFolder(*m_pSourceFolder, source, "*.*", readable, error)) {
+            if (entry.m_bFolder || entry.m_strName.starts_with(kThumbnailPrefix))
+                continue;
+            if (HasImageExtension(entry.m_strPath)) {
+                m_arrImages.push_back({entry.m_strPath, LowerAscii(entry.m_strPath)});
+                m_arrImages.back().m_strOpenPath = PathThrough(*m_pSourceFolder, entry.m_strName);
+            }
+        }
     if (!readable)
         m_arrImages.clear();
     // The listing is in name order already; dates are read only when they are asked for.
     if (m_settings.m_eOrder != EPictureOrder::kName)
         OrderPictures(m_arrImages, m_settings.m_eOrder);
     return readable;
+}
+
+const CFileDescriptor& CAlbumateEngine::SourceFolder() {
+    if (!m_pSourceFolder)
+        m_pSourceFolder.reset(new CFileDescriptor(OpenFolder(m_settings.m_strSourceFolder)));
+    return *m_pSourceFolder;
 }
 
 void CAlbumateEngine::CopyStyleResources() {
@@ -110,6 +126,7 @@ bool CAlbumateEngine::SaveCaptions() const {
 
 ERunResult CAlbumateEngine::RunPublication(const CStopRequest& stop) {
     m_arrFailedFiles.clear();
+    m_arrLeftOutFolders.clear();
     m_arrOversizedStyleFiles.clear();
     m_strCopiedBackground.clear();
     m_nTemplatesUsed = 0;
@@ -202,7 +219,11 @@ int CAlbumateEngine::GeneratePages() {
                        *m_pStopRequest, [this](int position, int range, const std::string& text) {
                            ReportProgress(position, range, text);
                        });
-    GenerateTemplatePages({m_settings, m_arrImages, m_mapDescriptions, m_mapTooltips, writer,
+    // Pictures the conversion could not read have no files to show.
+    std::vector<IMAGEENTRY> published;
+    std::ranges::copy_if(m_arrImages, std::back_inserter(published),
+                         [](const IMAGEENTRY& image) { return !image.m_bLeftOut; });
+    GenerateTemplatePages({m_settings, published, m_mapDescriptions, m_mapTooltips, writer,
                            m_settings.m_bAlbums ? &m_albumPlace : nullptr},
                           m_nTemplatesUsed, m_pUpdate ? &m_pUpdate->Templates() : nullptr);
     return 1;

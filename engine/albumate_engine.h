@@ -18,6 +18,7 @@
 #include "engine/publication_update.h"
 #include "engine/stop_request.h"
 #include "engine/style_placeholders.h"
+#include "platform/files/file_descriptor.h"
 
 #include <memory>
 #include <set>
@@ -53,7 +54,8 @@ class CAlbumateEngine {
 
     // Fills m_arrImages from the files directly in the source folder, in the settings' order
     // (the listing's name order, or by date taken); false when the folder could not be listed
-    // (the list is then empty).
+    // (the list is then empty). The folder is held open from then on: the run reads the
+    // pictures through it, and lists the albums below it.
     bool ScanSourceFolder();
 
     // Chooses a pages folder and a main page name not taken in the destination and takes
@@ -90,7 +92,8 @@ class CAlbumateEngine {
     // PrepareOutputFolders, ScanSourceFolder, LoadCaptions, RunPublication.
     ERunResult RunWholePublication(const CStopRequest& stop);
     // Writes a full-size copy and a thumbnail of every image into the pages folder, moving the
-    // bar from 0 to 50; returns the number of images.
+    // bar from 0 to 50; returns the number of images. An image that could not be read is left
+    // out of the pages (m_bLeftOut).
     int ConvertImages();
     // Copies the files of the style folder into the pages folder, replacing.
     void CopyStyleResources();
@@ -106,8 +109,11 @@ class CAlbumateEngine {
     CCaptionMap m_mapTooltips;                  // image key -> tooltip
     std::vector<std::string> m_arrFailedFiles;  // files the last run could not copy or write
     std::vector<std::string> m_arrSkippedFiles; // sources the last run could not open as pictures
-    int m_nConversionThreads = 0;               // pictures converted at once; 0: one per core
-    int m_nTemplatesUsed = 0;                   // templates the last run generated pages from
+    std::vector<CReadFailure> m_arrUnreadableFiles; // sources the last run could not read at all
+    // Album folders the last run left out: unreadable, beyond a limit, or changed meanwhile.
+    std::vector<CLeftOutFolder> m_arrLeftOutFolders;
+    int m_nConversionThreads = 0; // pictures converted at once; 0: one per core
+    int m_nTemplatesUsed = 0;     // templates the last run generated pages from
     // Sources the last run published with their colours as stored: their profile was unusable.
     std::vector<std::string> m_arrProfileWarnings;
     // The captions file was larger than a captions file can be, and was not read.
@@ -125,8 +131,19 @@ class CAlbumateEngine {
     // The album's folder in the pages folder, taken for this run; empty when none can be.
     std::string TakeAlbumFolder(const CAlbumFolder& album, std::set<std::string>& used,
                                 const std::string& earlier);
-    // Publishes one album in its folder; false when its output folders cannot be made.
-    bool PublishAlbum(const CAlbumFolder& album, const std::string& folder);
+    // Opens the album's folder below this run's source folder: null, and the album noted as
+    // left out, when it cannot be opened or is no longer the folder the scan listed.
+    std::unique_ptr<CFileDescriptor> OpenAlbumFolder(const CAlbumFolder& album);
+    // Publishes one album, read through its open folder, in its folder of the pages folder;
+    // false when its output folders cannot be made.
+    bool PublishAlbum(const CAlbumFolder& album, std::unique_ptr<CFileDescriptor> source,
+                      const std::string& folder);
+    // An album's run takes the pictures its folder was listed with, read through `source`.
+    void TakeAlbumPictures(const CAlbumFolder& album, std::unique_ptr<CFileDescriptor> source);
+    // The source folder the images are read through, opened when no scan opened it.
+    const CFileDescriptor& SourceFolder();
+    // The pictures on this gallery's pages and on those of every album below it.
+    int PublishedPictures() const;
     // The link to the cover thumbnail from the destination folder; `named` is the file name
     // the captions name, empty for the first picture.
     std::string CoverLink(const std::string& named) const;
@@ -150,6 +167,8 @@ class CAlbumateEngine {
     // its pages folder can no longer be opened as a real folder.
     bool HoldPublication(CPublicationLock& lock);
 
+    // The source folder as the scan opened it; the images' open paths lead through it.
+    std::unique_ptr<CFileDescriptor> m_pSourceFolder;
     // The stop request of the run in progress; outside a run, one that is never made. Its
     // stop points throw CRunStopped, which RunPublication catches.
     const CStopRequest m_noStopRequest;

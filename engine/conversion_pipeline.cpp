@@ -6,6 +6,7 @@
 #include "platform/drawing/thread_budget.h"
 #include "platform/files/fs_files.h"
 #include "platform/files/fs_paths.h"
+#include "platform/files/fs_read_check.h"
 #include "rastella/core/color_depth.h"
 #include "rastella/core/image_basics.h"
 #include "rastella/core/save_image.h"
@@ -40,6 +41,7 @@ bool StartsLikeJpeg(const std::string& path) {
 struct CItemOutcome {
     CPictureSteps m_steps;
     bool m_bUnreadable = false;     // the picture could not be opened or decoded
+    int m_nReadError = 0;           // why, when the file itself could not be read
     bool m_bProfileIgnored = false; // its colour profile could not be used
     std::vector<std::string> m_arrFailed;
     CPictureFacts m_facts;
@@ -118,10 +120,10 @@ class CConversionRun {
         const bool allKept = item.m_bPictureKept && item.m_bThumbnailKept;
         rastella::CImagePtr image(m_stop.Requested() || allKept
                                       ? nullptr
-                                      : rastella::InitImageFile(item.m_strSource.c_str()));
+                                      : rastella::InitImageFile(item.OpenPath().c_str()));
         NoteOpened(i, full && image && !item.m_bPictureKept);
         if (!image && !m_stop.Requested() && !allKept)
-            outcome.m_bUnreadable = true;
+            NoteUnreadable(item, outcome);
         // Every picture takes its turn, also one that holds nothing, so later ones never wait.
         const std::uint64_t cost = Describe(image, item, outcome);
         m_budget.Take(i, cost);
@@ -144,6 +146,12 @@ class CConversionRun {
         std::lock_guard lock(m_mutex);
         m_arrDone[i] = true;
         m_changed.notify_all();
+    }
+
+    // A picture the library could not open: the file itself may be what could not be read.
+    static void NoteUnreadable(const CConversionPlan::CItem& item, CItemOutcome& outcome) {
+        outcome.m_bUnreadable = true;
+        outcome.m_nReadError = FileReadError(item.OpenPath());
     }
 
     // Notes what the open picture is and returns its cost. Out of memory on the way gives the
@@ -183,7 +191,7 @@ class CConversionRun {
                                                         m_settings.m_nThumbMaxHeight);
             extras.m_thumbDouble = {twice.m_nWidth, twice.m_nHeight};
         }
-        return PictureCost(width, height, StartsLikeJpeg(item.m_strSource),
+        return PictureCost(width, height, StartsLikeJpeg(item.OpenPath()),
                            m_plan.MakesFullSize() ? CDrawTarget{full.m_nWidth, full.m_nHeight}
                                                   : CDrawTarget{},
                            {thumb.m_nWidth, thumb.m_nHeight}, extras);
@@ -196,7 +204,7 @@ class CConversionRun {
         facts.m_nPhotoWidth = rastella::GetWidth(image);
         facts.m_nPhotoHeight = rastella::GetHeight(image);
         if (m_plan.ReadsCameraData()) {
-            CCameraData camera = ReadCameraData(item.m_strSource);
+            CCameraData camera = ReadCameraData(item.OpenPath());
             facts.m_strDateTaken = std::move(camera.m_strDateTaken);
             facts.m_strCamera = std::move(camera.m_strCamera);
         }
@@ -267,9 +275,9 @@ class CConversionRun {
     void ConvertThumbnail(int i, rastella::CImagePtr image, const CConversionPlan::CItem& item,
                           CItemOutcome& outcome) {
         if (!image)
-            image.reset(rastella::InitImageFile(item.m_strSource.c_str()));
+            image.reset(rastella::InitImageFile(item.OpenPath().c_str()));
         if (!image) {
-            outcome.m_bUnreadable = true;
+            NoteUnreadable(item, outcome);
             return;
         }
         if (rastella::ChangeInPlace(image, rastella::ChangeColorDepth, 24, 32)) {
@@ -333,7 +341,7 @@ class CConversionRun {
             return false;
         options.m_bAppend = takesAppend ? m_options.TakeAppend() : false;
         if (!loaded) {
-            outcome.m_bUnreadable = true;
+            NoteUnreadable(m_plan.Item(i), outcome);
             return false;
         }
         if (m_created.Write(path,
@@ -408,7 +416,9 @@ CConversionResult ConvertPictures(const CConversionPlan& plan, const CAlbumateSe
         const CItemOutcome& outcome = run.Outcome(i);
         // Nothing is known of a picture that could not be read.
         result.m_arrFacts.push_back(outcome.m_bUnreadable ? CPictureFacts{} : outcome.m_facts);
-        if (outcome.m_bUnreadable)
+        if (outcome.m_bUnreadable && outcome.m_nReadError != 0)
+            result.m_arrUnreadableFiles.push_back({plan.Item(i).m_strSource, outcome.m_nReadError});
+        else if (outcome.m_bUnreadable)
             result.m_arrSkippedFiles.push_back(plan.Item(i).m_strSource);
         else if (outcome.m_bProfileIgnored)
             result.m_arrProfileWarnings.push_back(plan.Item(i).m_strSource);

@@ -21,6 +21,7 @@
 struct CConversionResult {
     std::vector<std::string> m_arrFailedFiles;  // outputs that could not be written, image order
     std::vector<std::string> m_arrSkippedFiles; // sources that could not be read as pictures
+    std::vector<CReadFailure> m_arrUnreadableFiles; // sources that could not be read at all
     // Sources published with their colours as stored: their colour profile could not be used.
     std::vector<std::string> m_arrProfileWarnings;
     std::vector<CPictureFacts> m_arrFacts; // per item of the plan

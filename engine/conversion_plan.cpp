@@ -72,6 +72,7 @@ CConversionPlan::CConversionPlan(const CAlbumateSettings& settings,
                    inPages(EntryWebpScreenName(entry, placeholders)),
                    inPages(EntryWebpThumbName(entry, placeholders)),
                    inPages(EntryWebpDoubleName(entry, placeholders))};
+        item.m_strOpenPath = entry.m_strOpenPath;
         std::vector<int> predecessors;
         for (const std::string* output :
              {&item.m_strPicture, &item.m_strThumbnail, &item.m_strThumbDouble,

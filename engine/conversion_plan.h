@@ -35,7 +35,7 @@ CImageSize ScreenSizeFor(int width, int height);
 class CConversionPlan {
   public:
     struct CItem {
-        std::string m_strSource;    // the file to open
+        std::string m_strSource;    // the source as found: names it in records and messages
         std::string m_strPicture;   // full-size copy in the pages folder
         std::string m_strThumbnail; // thumbnail in the pages folder
         // The extra outputs in the pages folder; empty when not asked for.
@@ -48,6 +48,11 @@ class CConversionPlan {
         // full-size and screen-size copies) and the thumbnail group.
         bool m_bPictureKept{false};
         bool m_bThumbnailKept{false};
+        // The path the source is read by (see SourceOpenPath); empty: m_strSource.
+        std::string m_strOpenPath{};
+        const std::string& OpenPath() const {
+            return m_strOpenPath.empty() ? m_strSource : m_strOpenPath;
+        }
     };
 
     CConversionPlan(const CAlbumateSettings& settings, const std::vector<IMAGEENTRY>& images,

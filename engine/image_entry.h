@@ -23,7 +23,23 @@ struct IMAGEENTRY {
     std::string m_strWebpThumbName{};
     std::string m_strWebpDoubleName{};
     CPictureFacts m_facts{}; // filled by the conversion
+    // Where the file is opened: its path through the descriptor of the folder it was listed
+    // in, so that it is read from that folder whatever its path leads to now; empty: m_strPath.
+    std::string m_strOpenPath{};
+    // The conversion could not read it: it has no outputs and no place on the pages.
+    bool m_bLeftOut = false;
 };
+
+// A source the system could not read: its path, and the error met.
+struct CReadFailure {
+    std::string m_strPath;
+    int m_nError = 0;
+};
+
+// The path an entry's file is opened by.
+inline const std::string& SourceOpenPath(const IMAGEENTRY& entry) {
+    return entry.m_strOpenPath.empty() ? entry.m_strPath : entry.m_strOpenPath;
+}
 
 // The file name part of an entry key (after its last "/").
 std::string_view ImageFileName(std::string_view key);

@@ -95,7 +95,7 @@ std::vector<std::size_t> PictureOrder(const std::vector<IMAGEENTRY>& images, EPi
     std::vector<CPictureTime> times;
     times.reserve(images.size());
     for (const IMAGEENTRY& entry : images)
-        times.push_back(ReadPictureTime(entry.m_strPath));
+        times.push_back(ReadPictureTime(SourceOpenPath(entry)));
     std::stable_sort(positions.begin(), positions.end(), [&](std::size_t a, std::size_t b) {
         const CPictureTime& ta = times[a];
         const CPictureTime& tb = times[b];

@@ -11,6 +11,7 @@ struct CFolderEntry {
     std::string m_strName;  // the entry's name, without folder
     std::string m_strPath;  // folder + "/" + name
     bool m_bFolder = false; // a folder, or a link to one
+    bool m_bLink = false;   // a link (ListOpenFolder tells; ListFolder leaves it false)
 };
 
 // Entries of `folder` (never "." or "..") whose names match `pattern`, sorted with

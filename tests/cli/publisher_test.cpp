@@ -17,8 +17,8 @@ class Publisher : public ::testing::Test {
   protected:
     Publisher() {
         WriteFixtureStyles(m_program.Path());
-        WriteText(m_temp.Path("src/Beach Day.JPG"), "");
-        WriteText(m_temp.Path("src/b.png"), "");
+        MakePicture(m_temp.Path("src/Beach Day.JPG"), 40, 30, RGB(20, 120, 220));
+        MakePicture(m_temp.Path("src/b.png"), 30, 40, RGB(220, 120, 20));
     }
 
     int Run(std::vector<std::string> args) {

@@ -144,6 +144,14 @@ TEST_F(UpdateInPlace, WritesOnlyWhatChangedAndEndsAsAFirstRunWould) {
          {},
          {},
          {"pic3.jpg", "thn_pic3.jpg"}},
+        // Not recorded as published: the pages leave it out, and the next run tries it again.
+        {"picture damaged",
+         [](const std::string& src, const std::string&) {
+             WriteText(src + "/pic3.jpg", "\xff\xd8\xff no longer a picture");
+         },
+         {},
+         {},
+         {"pic3.jpg", "thn_pic3.jpg"}},
         {"picture renamed",
          [](const std::string& src, const std::string&) {
              fs::rename(src + "/pic1.jpg", src + "/renamed.jpg");

@@ -42,6 +42,7 @@ std::map<std::string, std::string> TreeSnapshot(const std::string& folder) {
 }
 
 void MakePicture(const std::string& path, int width, int height, COLORREF colour) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     HBITMAP canvas = CreateEmptyDIBSection(width, height, colour);
     ASSERT_NE(canvas, nullptr);
     HIMAGE image = InitImageBmp(canvas);
@@ -62,6 +63,15 @@ void CEngineTest::AddImages(int count) {
     for (int k = 1; k <= count; ++k) {
         std::string path = "/pics/img" + std::to_string(k) + ".jpg";
         m_engine.m_arrImages.push_back({path, path});
+    }
+}
+
+void CEngineTest::AddPictures(int count) {
+    AddImages(count);
+    for (int k = 1; k <= count; ++k) {
+        IMAGEENTRY& entry = m_engine.m_arrImages[m_engine.m_arrImages.size() - count + k - 1];
+        entry.m_strOpenPath = m_temp.Path("pics/img" + std::to_string(k) + ".jpg");
+        MakePicture(entry.m_strOpenPath, 40, 30, RGB(90, 120, 200));
     }
 }
 

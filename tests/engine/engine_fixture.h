@@ -41,6 +41,8 @@ class CEngineTest : public ::testing::Test {
 
     // Images "/pics/img1.jpg" ... (keys and paths alike).
     void AddImages(int count);
+    // The same images, read from small pictures in the scratch folder, for a run that converts.
+    void AddPictures(int count);
     // Runs one section of a layout on the template text, led by its two tags.
     void Generate(int layout, int section, const std::string& templateText);
     std::string Page(const std::string& name) const {

@@ -77,7 +77,7 @@ TEST_F(GeneratePages, UnwritablePagesAreNotedAndTheRunGoesOn) {
     WriteText(m_temp.Path("style/s.htm"), "<MAIN-SMALL-LARGE><SMALL>x");
     WriteText(m_temp.Path("style/m.htm"), "<MAIN-SMALL-LARGE><MAIN>m");
     m_settings.m_strMainPagePath = m_temp.Path("no/such/folder/default.htm");
-    AddImages(2);
+    AddPictures(2);
     m_engine.RunPublication();
     EXPECT_EQ(m_engine.m_arrFailedFiles, (std::vector<std::string>{m_settings.m_strMainPagePath}));
     EXPECT_EQ(Page("smallpage2.htm"), "x");

@@ -86,7 +86,7 @@ constexpr int kImages = 13; // more than the twelve cells of an index page
 constexpr std::size_t kPadding = 4096;
 
 // A publication of a shipped style in a fresh destination, with images "/pics/img1.jpg" ...
-// that do not exist: the run writes the pages only.
+// (their keys) read from small pictures.
 struct CStyleRun {
     CStyleRun(const std::string& style, int images) {
         m_settings.m_strDestFolder = m_dest.Path();
@@ -99,11 +99,15 @@ struct CStyleRun {
         for (int k = 1; k <= images; ++k) {
             std::string path = "/pics/img" + std::to_string(k) + ".jpg";
             m_engine.m_arrImages.push_back({path, path});
+            // Read from a real picture: one that cannot be read has no place on the pages.
+            m_engine.m_arrImages.back().m_strOpenPath = m_pictures.Path(path.substr(1));
+            MakePicture(m_engine.m_arrImages.back().m_strOpenPath, 40, 30, RGB(90, 120, 200));
         }
     }
     std::string Page(const std::string& name) const { return ReadText(m_dest.Path(name)); }
 
     CScratchFolder m_dest;
+    CScratchFolder m_pictures;
     CAlbumateSettings m_settings;
     CRecordingEngine m_engine{m_settings};
 };

@@ -92,6 +92,41 @@ class CPublicationTest : public QObject {
         QVERIFY(QFileInfo::exists(f.Work(QStringLiteral("out/default.htm"))));
     }
 
+    // The finish page claims success only when nothing was left out, and counts what was.
+    void FinishPageSaysWhatWasLeftOut_data() {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("all published") << false;
+        QTest::newRow("a damaged picture") << true;
+    }
+    void FinishPageSaysWhatWasLeftOut() {
+        QFETCH(bool, damaged);
+        CWizardFixture f;
+        f.Start();
+        const QString source = f.MakeFolder(QStringLiteral("src"));
+        MakePhoto(source + QStringLiteral("/a.jpg"), 64, 48, 1);
+        if (damaged) {
+            QFile bad(source + QStringLiteral("/bad.jpg"));
+            QVERIFY(bad.open(QIODevice::WriteOnly));
+            bad.write("\xff\xd8\xff no picture");
+        }
+        Prepare(f, source, f.MakeFolder(QStringLiteral("out")));
+        f.ShowPage(kPageReady);
+        f.Next();
+        QVERIFY(WaitForPage(f, kPageFinish));
+        f.Settle();
+        auto* leftOut =
+            f.Sheet().GetPage(kPageFinish)->findChild<QLabel*>(QStringLiteral("leftOut"));
+        QVERIFY(leftOut);
+        QCOMPARE(leftOut->isVisible(), damaged);
+        if (damaged)
+            QVERIFY(leftOut->text().startsWith(
+                QStringLiteral("Left out of the gallery: 1 pictures that could not be read; 0 ")));
+        bool claimsSuccess = false;
+        for (const QLabel* label : f.Sheet().GetPage(kPageFinish)->findChildren<QLabel*>())
+            claimsSuccess = claimsSuccess || label->text().contains(QStringLiteral("successfuly"));
+        QCOMPARE(claimsSuccess, !damaged);
+    }
+
     // The finish page names the main page just written, as a link that opens it.
     void FinishPageLinksTheMainPage_data() {
         QTest::addColumn<QString>("destName");

@@ -25,12 +25,11 @@ QString MainPagePath() {
 CAlbumateFinish::CAlbumateFinish(QWidget* parent)
     : CPropertyPageExt(parent),
       m_checkLaunchResult(new QCheckBox(tr("&Launch result (from local disk)"), this)),
-      m_btnStart(new QPushButton(tr("&Start"), this)), m_wndWrittenTo(new QLabel(this)) {
-    auto* done = new QLabel(tr("GalvistaHTML has finished successfuly.\n\nYou can launch of result "
-                               "immediately. For this you should select checkbox below and press "
-                               "\"Finish\" button."),
-                            this);
-    done->setWordWrap(true);
+      m_btnStart(new QPushButton(tr("&Start"), this)), m_wndWrittenTo(new QLabel(this)),
+      m_wndDone(new QLabel(this)), m_wndLeftOut(new QLabel(this)) {
+    m_wndDone->setWordWrap(true);
+    m_wndLeftOut->setObjectName(QStringLiteral("leftOut"));
+    m_wndLeftOut->setWordWrap(true);
     auto* upload = new QLabel(tr("or you can transfer all results to your WEB site. For this you "
                                  "shoud press \"Start\" button and enter all parameters."),
                               this);
@@ -41,13 +40,14 @@ CAlbumateFinish::CAlbumateFinish(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new CBannerStatic(this), 0, 0, 1, 2);
     layout->setRowMinimumHeight(1, 6);
-    layout->addWidget(done, 2, 0, 1, 2);
+    layout->addWidget(m_wndDone, 2, 0, 1, 2);
     layout->addWidget(m_checkLaunchResult, 3, 0, 1, 2);
     layout->setRowMinimumHeight(4, 10);
     layout->addWidget(upload, 5, 0);
     layout->addWidget(m_btnStart, 5, 1, Qt::AlignTop);
     layout->addWidget(m_wndWrittenTo, 6, 0, 1, 2);
-    layout->setRowStretch(7, 1);
+    layout->addWidget(m_wndLeftOut, 7, 0, 1, 2);
+    layout->setRowStretch(8, 1);
     layout->setColumnStretch(0, 1);
 
     m_wndWrittenTo->setObjectName(QStringLiteral("writtenTo"));
@@ -61,12 +61,36 @@ CAlbumateFinish::CAlbumateFinish(QWidget* parent)
     connect(m_btnStart, &QPushButton::clicked, this, &CAlbumateFinish::OnStart);
 }
 
+void CAlbumateFinish::ShowWhatWasLeftOut() {
+    const CAlbumateSheet& sheet = AlbumateSheetOf(*this);
+    const std::size_t pictures = sheet.m_arrSkippedFiles.size() + sheet.m_arrUnreadableFiles.size();
+    const std::size_t folders = sheet.m_arrLeftOutFolders.size();
+    const QString launch = tr("You can launch of result immediately. For this you should select "
+                              "checkbox below and press \"Finish\" button.");
+    m_wndLeftOut->setVisible(pictures + folders > 0);
+    if (pictures + folders == 0) {
+        m_wndDone->setText(tr("GalvistaHTML has finished successfuly.") + QStringLiteral("\n\n") +
+                           launch);
+        return;
+    }
+    m_wndDone->setText(tr("GalvistaHTML has finished, but not everything could be published.") +
+                       QStringLiteral("\n\n") + launch);
+    m_wndLeftOut->setText(tr("Left out of the gallery: %1 pictures that could not be read; %2 "
+                             "folders that could not be read, changed during the run, or lie "
+                             "beyond the %3 levels and %4 folders a publication reads.")
+                              .arg(pictures)
+                              .arg(folders)
+                              .arg(kMaxAlbumDepth)
+                              .arg(kMaxAlbumFolders));
+}
+
 bool CAlbumateFinish::DoDataExchange(CDataExchange& dx) {
     return DDX_Check(dx, m_checkLaunchResult, m_bLaunchResult);
 }
 
 BOOL CAlbumateFinish::OnSetActive() {
     GetSheet()->SetWizardButtons(PSWIZB_FINISH);
+    ShowWhatWasLeftOut();
     const QString page = MainPagePath();
     // A long path breaks after its separators rather than widening the page.
     QString shown = page.toHtmlEscaped();

@@ -22,10 +22,14 @@ class CAlbumateFinish : public CPropertyPageExt {
     QCheckBox* m_checkLaunchResult;
     QPushButton* m_btnStart;
     QLabel* m_wndWrittenTo; // the main page's path, as a link that opens it
+    QLabel* m_wndDone;      // how the run ended
+    QLabel* m_wndLeftOut;   // what the run left out; hidden when nothing
 
   protected:
     bool DoDataExchange(CDataExchange& dx) override;
 
   private:
     void OnStart();
+    // The run's ending: successful, or with what it left out counted.
+    void ShowWhatWasLeftOut();
 };
