@@ -9,7 +9,9 @@
   webp-canvas-2.webp
 
 The grid's tile is encoded by libheif's HEVC encoder (through ctypes); the rest is written by hand.
-    make_modern_bombs.py FOLDER
+With --small, small files of the same shapes are written instead, as fuzzing seeds that reach
+the item, grid, overlay and colour profile paths.
+    make_modern_bombs.py [--small] FOLDER
 """
 import ctypes
 import io
@@ -216,13 +218,18 @@ def encode_tile(side):
     return config, made[at + 8:at + struct.unpack(">I", made[at:at + 4])[0]]
 
 
-def grid(side, tile_side):
+def grid(side, tile_side, kind=b"grid"):
     config, data = encode_tile(tile_side)
     per_row = side // tile_side
     count = per_row * per_row
-    descriptor = struct.pack(">BBBBII", 0, 1, per_row - 1, per_row - 1, side, side)
+    if kind == b"grid":
+        descriptor = struct.pack(">BBBBII", 0, 1, per_row - 1, per_row - 1, side, side)
+    else:  # an overlay: fill colour, canvas, then each reference's offset
+        descriptor = struct.pack(">BB4HII", 0, 1, 0, 0, 0, 0xFFFF, side, side) + b"".join(
+            struct.pack(">ii", (k % per_row) * tile_side, (k // per_row) * tile_side)
+            for k in range(count))
     payload = data + descriptor
-    items = [(1, b"grid", False, (len(data), len(descriptor))), (2, b"hvc1", True, (0, len(data)))]
+    items = [(1, kind, False, (len(data), len(descriptor))), (2, b"hvc1", True, (0, len(data)))]
     references = box(b"dimg", struct.pack(">HH", 1, count) + struct.pack(">H", 2) * count)
     return heif(items, [config, ispe(tile_side, tile_side), ispe(side, side)],
                 [(1, [3]), (2, [1, 2])], 1, payload, references)
@@ -248,8 +255,16 @@ def animated_webp(side):
 
 
 def main():
-    folder = sys.argv[1]
-    makers = {
+    folder = sys.argv[-1]
+    small = {
+        "seed-size-lie.heic": size_lie,
+        "seed-items.heic": lambda: many_items(40),
+        "seed-profile.heic": lambda: big_profile(2048),
+        "seed-grid.heic": lambda: grid(128, 64),
+        "seed-overlay.heic": lambda: grid(128, 64, b"iovl"),
+        "seed-canvas.webp": lambda: animated_webp(300),
+    }
+    makers = small if "--small" in sys.argv else {
         "heic-size-lie.heic": size_lie,
         "heif-items.heic": lambda: many_items(10000),
         "icc-heif-colr.heic": lambda: big_profile(13 << 20),

@@ -17,6 +17,9 @@ constexpr std::uint64_t kMaxMetaBytes = 16u << 20;
 // Coded pictures are whole coding tree blocks, at most 64 pixels a side, cropped to the size
 // declared; a sequence header may code that much more.
 constexpr std::uint32_t kCodingBlock = 64;
+// The meta box follows the ftyp box, after a few others at most; a file of millions of tiny
+// boxes is not walked a read at a time to find it.
+constexpr int kMaxBoxesBeforeMeta = 256;
 // Writers pad small pictures into tiles of their usual size (512 pixels a side and less).
 constexpr std::uint64_t kMinTileLimit = 1024;
 // Only the sequence headers of an item's data are looked at; the rest is skipped unit by unit.
@@ -502,7 +505,7 @@ class CMetaSurvey {
 // The payload of the file's top-level meta box.
 std::optional<CFileChunk> ReadMetaBox(const std::string& path, std::uint64_t& fileSize) {
     std::uint64_t at = 0;
-    for (;;) {
+    for (int box = 0; box < kMaxBoxesBeforeMeta; ++box) {
         const std::optional<CFileChunk> chunk = ReadFileChunk(path, at, 16);
         if (!chunk || chunk->arrBytes.size() < 8)
             return std::nullopt;
@@ -528,6 +531,7 @@ std::optional<CFileChunk> ReadMetaBox(const std::string& path, std::uint64_t& fi
         }
         at += size;
     }
+    return std::nullopt;
 }
 
 } // namespace
