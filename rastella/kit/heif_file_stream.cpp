@@ -31,6 +31,8 @@ int CHeifFileStream::Read(void* data, size_t size, void* self) {
     auto& stream = *static_cast<CHeifFileStream*>(self);
     if (size > stream.m_nSize || stream.m_nPos > stream.m_nSize - size)
         return 1;
+    if (size == 0)
+        return 0;
     auto* target = static_cast<std::uint8_t*>(data);
     if (size >= kBlockBytes) {
         if (!stream.ReadAt(stream.m_nPos, target, size))
