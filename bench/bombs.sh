@@ -2,16 +2,20 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Publishes a folder of decompression and CPU bombs: an RLE8 BMP of about 1 KB that claims
 # 18000x18000 pixels, four PNGs of 18000x18000 of about 1 MB each, and a progressive JPEG that
-# repeats one scan 20,000 times. The files are generated once into a cache folder. Prints wall
-# time, peak memory and exit status of one run over the whole folder and of one run over each
-# file alone; what is asked: at most 1.5 GB at the peak and 10 s for each file.
+# repeats one scan 20,000 times, and the HEIF and WebP bombs bench/make_modern_bombs.py writes
+# (a HEVC stream larger than its item says, 10,000 items, a 13 MB colour profile, a 16384x16384
+# grid of one tile, two animations on an 11000x11000 canvas). The files are generated once into
+# a cache folder. Prints wall time, peak memory and exit status of one run over the whole folder
+# (or the files PATTERN selects) and of one run over each file alone; what is asked: at most
+# 1.5 GB at the peak and 10 s for each file.
 #
-#   bench/bombs.sh [BUILD_DIR] [TIMEOUT_S]   (defaults: build, 300; cache: $GALVISTA_BENCH_CACHE
-#                                            or $TMPDIR/galvista-bench)
+#   bench/bombs.sh [BUILD_DIR] [TIMEOUT_S] [PATTERN]   (defaults: build, 300, every file; cache:
+#                                            $GALVISTA_BENCH_CACHE or $TMPDIR/galvista-bench)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
 limit="${2:-300}"
+pattern="${3:-*}"
 publish="$build/bin/galvista-publish"
 [ -x "$publish" ] || { echo "no $publish: build first" >&2; exit 1; }
 cache="${GALVISTA_BENCH_CACHE:-${TMPDIR:-/tmp}/galvista-bench}/bombs"
@@ -74,23 +78,43 @@ if not exists("scans.jpg"):
     write("scans.jpg", data[:end] + data[start:end] * 19999 + data[end:])
 PY
 
+/usr/bin/python3 "$root/bench/make_modern_bombs.py" "$cache"
+
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# Peak memory is the process's own high-water mark, read while it runs: a run the limit ends
+# still reports it.
 run() { # name folder
-    local name=$1 folder=$2 status=0 wall rss
-    /usr/bin/time -f "%e %M" -o "$work/t" timeout -k 5 "$limit" "$publish" --source "$folder" \
-        --dest "$work/out-$name" --thumb 100x100 --max 800x800 --quality 75 >/dev/null \
-        2>"$work/err" || status=$?
-    read -r wall rss < <(tail -1 "$work/t")
-    [ "$status" -eq 124 ] && wall=">$limit"
-    printf '%-12s %8s s %9.1f MB  status %3d  %s skipped\n' "$name" "$wall" \
-        "$(awk -v r="$rss" 'BEGIN { print r / 1024 }')" "$status" "$(grep -c skipped "$work/err" || true)"
+    local name=$1 folder=$2 status=0 start peak=0 hwm wall pid
+    start=$(date +%s.%N)
+    "$publish" --source "$folder" --dest "$work/out-$name" --thumb 100x100 --max 800x800 \
+        --quality 75 >/dev/null 2>"$work/err" &
+    pid=$!
+    while kill -0 "$pid" 2>/dev/null; do
+        hwm=$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status" 2>/dev/null || true)
+        [ -n "$hwm" ] && [ "$hwm" -gt "$peak" ] && peak=$hwm
+        if awk -v s="$start" -v n="$(date +%s.%N)" -v l="$limit" 'BEGIN { exit !(n - s > l) }'; then
+            kill -TERM "$pid" 2>/dev/null || true
+            sleep 5
+            kill -KILL "$pid" 2>/dev/null || true
+            break
+        fi
+        sleep 0.1
+    done
+    wait "$pid" || status=$?
+    wall=$(awk -v s="$start" -v n="$(date +%s.%N)" 'BEGIN { printf "%.2f", n - s }')
+    awk -v s="$start" -v n="$(date +%s.%N)" -v l="$limit" 'BEGIN { exit !(n - s > l) }' &&
+        wall=">$limit"
+    printf '%-22s %8s s %9.1f MB  status %3d  %s skipped\n' "$name" "$wall" \
+        "$(awk -v r="$peak" 'BEGIN { print r / 1024 }')" "$status" "$(grep -c skipped "$work/err" || true)"
     rm -rf "$work/out-$name"
 }
 echo "bombs in $cache; $(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg); limit $limit s"
-echo "(status 124: ended by the limit; asked: <= 1536 MB at the peak, <= 10 s a file)"
-run all "$cache"
-for f in "$cache"/*; do
+echo "(wall >limit: ended by the limit; asked: <= 1536 MB at the peak, <= 10 s a file)"
+mkdir -p "$work/all"
+for f in "$cache"/$pattern; do ln -s "$f" "$work/all/"; done
+run all "$work/all"
+for f in "$cache"/$pattern; do
     name="$(basename "$f")"
     mkdir -p "$work/alone-$name"
     ln -s "$f" "$work/alone-$name/"

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <unistd.h>
 #include <utility>
@@ -25,16 +26,19 @@ namespace {
 // No fill: the canvas of a stretched copy is covered by the picture.
 constexpr COLORREF kNoFill = static_cast<COLORREF>(-1);
 
-// A JPEG is decoded at a reduced scale when drawn smaller, which makes it cheaper.
-bool StartsLikeJpeg(const std::string& path) {
+// The format whose decode the memory budget counts differently, by the file's first bytes.
+ESourceFormat SourceFormatOf(const std::string& path) {
     const int fd = OpenRegularFile(path);
     if (fd < 0)
-        return false;
-    unsigned char magic[3] = {};
-    const bool jpeg =
-        ::read(fd, magic, 3) == 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF;
+        return ESourceFormat::kOther;
+    unsigned char magic[12] = {};
+    const bool read = ::read(fd, magic, sizeof magic) == sizeof magic;
     ::close(fd);
-    return jpeg;
+    if (read && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF)
+        return ESourceFormat::kJpeg;
+    if (read && std::memcmp(magic, "RIFF", 4) == 0 && std::memcmp(magic + 8, "WEBP", 4) == 0)
+        return ESourceFormat::kWebp;
+    return ESourceFormat::kOther;
 }
 
 // What one picture did, in the terms of a one-by-one conversion with the library's calls.
@@ -191,7 +195,7 @@ class CConversionRun {
                                                         m_settings.m_nThumbMaxHeight);
             extras.m_thumbDouble = {twice.m_nWidth, twice.m_nHeight};
         }
-        return PictureCost(width, height, StartsLikeJpeg(item.OpenPath()),
+        return PictureCost(width, height, SourceFormatOf(item.OpenPath()),
                            m_plan.MakesFullSize() ? CDrawTarget{full.m_nWidth, full.m_nHeight}
                                                   : CDrawTarget{},
                            {thumb.m_nWidth, thumb.m_nHeight}, extras);

@@ -6,6 +6,7 @@
 namespace {
 
 constexpr std::uint64_t kBytesPerPixel = 4;
+constexpr std::uint64_t kWebpBytesPerPixel = 7;
 // The JPEG decoder's own work memory is capped at this much.
 constexpr std::uint64_t kJpegDecoderCap = std::uint64_t{512} << 20;
 
@@ -21,7 +22,10 @@ std::uint64_t ScaledSize(int size, int eighths) {
     return (static_cast<std::uint64_t>(size) * eighths + 7) / 8;
 }
 
-std::uint64_t DrawCost(int width, int height, bool jpeg, const CDrawTarget& target) {
+std::uint64_t DrawCost(int width, int height, ESourceFormat format, const CDrawTarget& target) {
+    const bool jpeg = format == ESourceFormat::kJpeg;
+    const std::uint64_t decoded =
+        format == ESourceFormat::kWebp ? kWebpBytesPerPixel : kBytesPerPixel;
     const bool reduced = target.m_nWidth > 0 && target.m_nHeight > 0 &&
                          (target.m_nWidth < width || target.m_nHeight < height);
     const std::uint64_t canvas =
@@ -30,7 +34,7 @@ std::uint64_t DrawCost(int width, int height, bool jpeg, const CDrawTarget& targ
     const std::uint64_t enlarged =
         Pixels(std::max(target.m_nWidth, 0), std::max(target.m_nHeight, 0)) * kBytesPerPixel;
     if (!jpeg || !reduced)
-        return Pixels(width, height) * kBytesPerPixel + (reduced ? canvas : enlarged) +
+        return Pixels(width, height) * decoded + (reduced ? canvas : enlarged) +
                (jpeg ? std::min(Pixels(width, height) * 3, kJpegDecoderCap) : 0);
     int eighths = 8;
     for (int e = 1; e < 8; ++e)
@@ -45,16 +49,16 @@ std::uint64_t DrawCost(int width, int height, bool jpeg, const CDrawTarget& targ
 
 } // namespace
 
-std::uint64_t PictureCost(int width, int height, bool jpeg, const CDrawTarget& full,
+std::uint64_t PictureCost(int width, int height, ESourceFormat format, const CDrawTarget& full,
                           const CDrawTarget& thumbnail, const CExtraDraws& extras) {
     if (width <= 0 || height <= 0)
         return 0;
     const bool thumbDouble =
         extras.m_thumbDouble.m_nWidth > 0 && extras.m_thumbDouble.m_nHeight > 0;
-    const std::uint64_t fullPeak = DrawCost(width, height, jpeg, full) + Canvas(extras.m_screen);
+    const std::uint64_t fullPeak = DrawCost(width, height, format, full) + Canvas(extras.m_screen);
     const std::uint64_t thumbnailPeak =
-        thumbDouble ? DrawCost(width, height, jpeg, extras.m_thumbDouble) + Canvas(thumbnail)
-                    : DrawCost(width, height, jpeg, thumbnail);
+        thumbDouble ? DrawCost(width, height, format, extras.m_thumbDouble) + Canvas(thumbnail)
+                    : DrawCost(width, height, format, thumbnail);
     return std::max(fullPeak, thumbnailPeak);
 }
 

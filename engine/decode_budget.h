@@ -17,6 +17,11 @@ struct CDrawTarget {
     int m_nHeight = 0;
 };
 
+// What a picture's decode costs depends on its format: a JPEG is decoded at a reduced scale
+// when drawn smaller; a WebP holds a 4-byte decode beside the 3-byte picture (a still picture
+// with alpha or turned upright, the first frame of an animation on its canvas).
+enum class ESourceFormat { kOther, kJpeg, kWebp };
+
 // The extra outputs of a picture; 0 x 0 for one that is not written. The screen-size copy is
 // drawn from the full-size pixels, the double-density thumbnail from the picture, and the
 // thumbnail then from the double's decode.
@@ -26,11 +31,11 @@ struct CExtraDraws {
 };
 
 // What converting one picture of width x height holds at its peak: the pixels decoded for each
-// of its draws, at 4 bytes a pixel (a palette decode and its 24-bit copy together), and the
-// canvas the draw fills. A JPEG drawn smaller is decoded at the smallest eighth of its size
-// that still covers the target, but its decoder may hold coefficients of the full size. An
+// of its draws, at 4 bytes a pixel (a palette decode and its 24-bit copy together; 7 for a
+// WebP), and the canvas the draw fills. A JPEG drawn smaller is decoded at the smallest eighth of
+// its size that still covers the target, but its decoder may hold coefficients of the full size. An
 // extra output's canvas is held beside the draw it is made from.
-std::uint64_t PictureCost(int width, int height, bool jpeg, const CDrawTarget& full,
+std::uint64_t PictureCost(int width, int height, ESourceFormat format, const CDrawTarget& full,
                           const CDrawTarget& thumbnail, const CExtraDraws& extras = {});
 
 // Pictures take their cost in turns 0, 1, 2 ... (their order in the run), each turn once, so

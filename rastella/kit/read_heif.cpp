@@ -7,6 +7,8 @@
 #include "rastella/kit/codec_reader.h"
 
 #include "rastella/kit/color_profile.h"
+#include "rastella/kit/heif_file_stream.h"
+#include "rastella/kit/heif_item_survey.h"
 #include "rastella/kit/pixel_access.h"
 #include "rastella/kit/simple/byte_reader.h"
 
@@ -29,9 +31,14 @@ namespace {
 constexpr std::uint64_t kMaxFileBytes = 1ull << 30;
 // Enough of the start of a file for the ftyp box and its list of brands.
 constexpr std::uint64_t kSniffBytes = 512;
-// A meta box describes items; real ones are a few kilobytes, grids of thousands of tiles less
-// than a megabyte.
-constexpr std::uint64_t kMaxMetaBytes = 16u << 20;
+// libheif's time grows with the square of the number of items. The largest real files, 200 MP
+// phone pictures in 512-pixel tiles with their gain maps, hold about a thousand; a burst of
+// dozens of gridded pictures in one file a few thousand. At this many libheif takes about half
+// a second.
+constexpr std::uint64_t kMaxItems = 4096;
+// Cameras embed display profiles of a few kilobytes; the largest printer profiles with fine
+// lookup tables stay within a few megabytes.
+constexpr std::uint64_t kMaxProfileBytes = 4u << 20;
 // libheif refuses any image whose side passes this before it allocates for it; the kit's own
 // pixel limit is applied to the primary image as well.
 constexpr int kMaxSide = 1 << 17;
@@ -113,85 +120,31 @@ CNclx NclxOf(const heif_image_handle* handle) {
     return error.code == heif_error_Ok ? std::move(owned) : nullptr;
 }
 
-std::uint32_t ReadBe32(const std::uint8_t* p) {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-           p[3];
-}
-
-// The hvcC and av1C boxes found in a meta box's bytes all describe 8-bit 4:2:0 colour, and
-// there is at least one.
-bool ConfigurationsAre8Bit420(const std::uint8_t* meta, std::size_t size) {
-    int found = 0;
-    for (std::size_t at = 4; at + 4 <= size; ++at) {
-        const std::uint8_t* payload = meta + at + 4;
-        const std::size_t left = size - at - 4;
-        if (std::memcmp(meta + at, "hvcC", 4) == 0) {
-            // chroma_format_idc, then the luma and chroma depths less 8.
-            if (left < 19 || (payload[16] & 3) != 1 || (payload[17] & 7) != 0 ||
-                (payload[18] & 7) != 0)
-                return false;
-            ++found;
-        } else if (std::memcmp(meta + at, "av1C", 4) == 0) {
-            // high_bitdepth, twelve_bit, monochrome, subsampling x and y.
-            if (left < 3 || (payload[2] & 0x7C) != 0x0C)
-                return false;
-            ++found;
-        }
-    }
-    return found > 0;
-}
-
 // libheif's view of a file. libheif reads the boxes it needs from the file itself, so only
 // the coded data of the item being decoded is ever held, never the whole file.
 class CHeifFile {
   public:
-    // False when the file is not a readable regular file of HEIF type or libheif refuses it.
+    // False when the file is not a readable regular file of HEIF type, declares more than the
+    // kit takes, or libheif refuses it.
     bool Open(const std::string& path) {
         const std::optional<CFileChunk> head = ReadFileChunk(path, 0, kSniffBytes);
         if (!head || head->nFileSize > kMaxFileBytes || !StartsWithHeifType(head->arrBytes))
             return false;
-        m_strPath = path;
-        m_nFileSize = head->nFileSize;
+        const std::optional<CHeifSurvey> survey = SurveyHeifFile(path);
+        if (!survey || !Acceptable(*survey) || !m_stream.Open(path))
+            return false;
+        m_survey = *survey;
         InitLibheifOnce();
         m_pContext.reset(heif_context_alloc());
         if (!m_pContext)
             return false;
         heif_context_set_maximum_image_size_limit(m_pContext.get(), kMaxSide);
-        return heif_context_read_from_file(m_pContext.get(), path.c_str(), nullptr).code ==
-               heif_error_Ok;
+        return m_stream.ReadInto(m_pContext.get()).code == heif_error_Ok;
     }
 
-    // Whether every coded item's configuration (HEVC or AV1) in the file's meta box says 8-bit
-    // 4:2:0: then libheif can hand over its planes as decoded, without an RGB copy.
-    bool CodedAs8Bit420() const {
-        std::uint64_t at = 0;
-        while (at + 8 <= m_nFileSize) {
-            const std::optional<CFileChunk> chunk = ReadFileChunk(m_strPath, at, 16);
-            if (!chunk || chunk->arrBytes.size() < 8)
-                return false;
-            const std::uint8_t* bytes = chunk->arrBytes.data();
-            std::uint64_t boxSize = ReadBe32(bytes);
-            std::uint64_t header = 8;
-            if (boxSize == 1 && chunk->arrBytes.size() >= 16) {
-                boxSize = (std::uint64_t{ReadBe32(bytes + 8)} << 32) | ReadBe32(bytes + 12);
-                header = 16;
-            } else if (boxSize == 0) {
-                boxSize = m_nFileSize - at;
-            }
-            if (boxSize < header || boxSize > m_nFileSize - at)
-                return false;
-            if (std::memcmp(bytes + 4, "meta", 4) == 0) {
-                if (boxSize > kMaxMetaBytes)
-                    return false;
-                const std::optional<CFileChunk> meta =
-                    ReadFileChunk(m_strPath, at + header, boxSize - header);
-                return meta && meta->arrBytes.size() == boxSize - header &&
-                       ConfigurationsAre8Bit420(meta->arrBytes.data(), meta->arrBytes.size());
-            }
-            at += boxSize;
-        }
-        return false;
-    }
+    // Whether every coded item's configuration (HEVC or AV1) says 8-bit 4:2:0: then libheif
+    // can hand over its planes as decoded, without an RGB copy.
+    bool CodedAs8Bit420() const { return m_survey.bCoded8Bit420; }
 
     CHandle Primary() const {
         heif_image_handle* handle = nullptr;
@@ -201,8 +154,16 @@ class CHeifFile {
     }
 
   private:
-    std::string m_strPath;
-    std::uint64_t m_nFileSize = 0;
+    // What libheif would pay for before anything could be refused: too many items, a profile
+    // no camera writes, a coded size or a grid's output beyond what the items declare (the
+    // declared size is what the memory budget counts).
+    static bool Acceptable(const CHeifSurvey& survey) {
+        return survey.nItems <= kMaxItems && survey.nLargestProfile <= kMaxProfileBytes &&
+               survey.bSizesAgree;
+    }
+
+    CHeifSurvey m_survey;
+    CHeifFileStream m_stream; // read by the context until it goes
     std::unique_ptr<heif_context, CContextFree> m_pContext;
 };
 

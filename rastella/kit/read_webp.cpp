@@ -24,7 +24,7 @@
 namespace {
 // A WebP's RIFF size field allows 4 GiB; beyond this the file is not read into memory at all.
 constexpr std::uint64_t kMaxFileBytes = std::uint64_t{1} << 30;
-// The animation decoder keeps two BGRA canvases; a tiny file may claim a canvas of any size.
+// A tiny file may claim an animation canvas of any size; the first frame is composed on it.
 constexpr std::int64_t kMaxAnimationCanvasPixels = (std::int64_t{1} << 30) / 8;
 // Rows composed at a time before they are turned into the upright picture.
 constexpr int kStripRows = 64;
@@ -33,9 +33,6 @@ using PixelBuffer = std::vector<std::uint8_t, CPixelAllocator<std::uint8_t>>;
 
 struct CDemuxDeleter {
     void operator()(WebPDemuxer* demux) const { WebPDemuxDelete(demux); }
-};
-struct CAnimDecoderDeleter {
-    void operator()(WebPAnimDecoder* decoder) const { WebPAnimDecoderDelete(decoder); }
 };
 
 struct CWebpFacts {
@@ -208,28 +205,59 @@ bool DecodeStill(const CFileChunk& file, const CWebpFacts& facts, int width, int
     return sink.PutRows(0, buffer.data(), stride, height, bytes);
 }
 
-// The first frame of an animation as it shows on the canvas, which starts transparent.
+// The first frame of an animation as it shows on the canvas, which starts transparent: the
+// frame alone is decoded and placed at its offset, strip by strip. libwebp's animation decoder
+// would hold two canvases of 4 bytes a pixel beside the picture; this holds the frame's pixels.
 bool DecodeFirstFrame(const CFileChunk& file, const CWebpFacts& facts, CWebpSink& sink) {
-    WebPAnimDecoderOptions options;
-    if (!WebPAnimDecoderOptionsInit(&options))
-        return false;
-    options.color_mode = MODE_BGRA;
-    options.use_threads = 0;
     const WebPData whole{file.arrBytes.data(), file.arrBytes.size()};
-    std::unique_ptr<WebPAnimDecoder, CAnimDecoderDeleter> decoder(
-        WebPAnimDecoderNew(&whole, &options));
-    if (!decoder)
+    std::unique_ptr<WebPDemuxer, CDemuxDeleter> demux(WebPDemux(&whole));
+    WebPIterator frame;
+    if (!demux || !WebPDemuxGetFrame(demux.get(), 1, &frame))
         return false;
-    WebPAnimInfo info;
-    if (!WebPAnimDecoderGetInfo(decoder.get(), &info) ||
-        info.canvas_width != static_cast<std::uint32_t>(facts.nWidth) ||
-        info.canvas_height != static_cast<std::uint32_t>(facts.nHeight) || info.frame_count < 1)
+    const int left = frame.x_offset, top = frame.y_offset, width = frame.width,
+              height = frame.height;
+    const WebPData fragment = frame.fragment;
+    WebPDemuxReleaseIterator(&frame);
+    if (left < 0 || top < 0 || width <= 0 || height <= 0 || left > facts.nWidth - width ||
+        top > facts.nHeight - height)
         return false;
-    std::uint8_t* canvas = nullptr;
-    int timestamp = 0;
-    if (!WebPAnimDecoderGetNext(decoder.get(), &canvas, &timestamp) || !canvas)
+    const std::size_t frameStride = static_cast<std::size_t>(width) * 4;
+    const std::size_t canvasStride = static_cast<std::size_t>(facts.nWidth) * 4;
+    PixelBuffer pixels, strip;
+    try {
+        pixels.resize(frameStride * static_cast<std::size_t>(height));
+        strip.resize(canvasStride * kStripRows);
+    } catch (const std::bad_alloc&) {
         return false;
-    return sink.PutRows(0, canvas, static_cast<std::size_t>(facts.nWidth) * 4, facts.nHeight, 4);
+    }
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config))
+        return false;
+    config.options.use_threads = 0;
+    config.output.colorspace = MODE_BGRA;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = pixels.data();
+    config.output.u.RGBA.stride = static_cast<int>(frameStride);
+    config.output.u.RGBA.size = pixels.size();
+    const VP8StatusCode status = WebPDecode(fragment.bytes, fragment.size, &config);
+    WebPFreeDecBuffer(&config.output);
+    if (status != VP8_STATUS_OK)
+        return false;
+    for (int y0 = 0; y0 < facts.nHeight; y0 += kStripRows) {
+        const int rows = std::min(kStripRows, facts.nHeight - y0);
+        std::fill(strip.begin(), strip.end(), 0); // transparent
+        for (int k = 0; k < rows; ++k) {
+            const int y = y0 + k;
+            if (y >= top && y < top + height)
+                std::memcpy(strip.data() + canvasStride * static_cast<std::size_t>(k) +
+                                static_cast<std::size_t>(left) * 4,
+                            pixels.data() + frameStride * static_cast<std::size_t>(y - top),
+                            frameStride);
+        }
+        if (!sink.PutRows(y0, strip.data(), canvasStride, rows, 4))
+            return false;
+    }
+    return true;
 }
 
 class CWebpReader : public ICodecReader {

@@ -15,7 +15,7 @@ constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
 struct CCostCase {
     const char* m_pszName;
     int m_nWidth, m_nHeight;
-    bool m_bJpeg;
+    ESourceFormat m_eFormat;
     CDrawTarget m_full, m_thumbnail;
     std::uint64_t m_nExpected;
 };
@@ -28,7 +28,7 @@ TEST(DecodeBudget, EstimatesWhatAPictureHoldsFromItsHeader) {
         {"jpeg drawn small",
          6000,
          4000,
-         true,
+         ESourceFormat::kJpeg,
          {800, 533},
          {100, 66},
          1500 * 1000 * 4 + 800 * 533 * 4 + 6000ull * 4000 * 3},
@@ -36,7 +36,7 @@ TEST(DecodeBudget, EstimatesWhatAPictureHoldsFromItsHeader) {
         {"png drawn small",
          6000,
          4000,
-         false,
+         ESourceFormat::kOther,
          {800, 533},
          {100, 66},
          6000ull * 4000 * 4 + 800 * 533 * 4},
@@ -44,34 +44,58 @@ TEST(DecodeBudget, EstimatesWhatAPictureHoldsFromItsHeader) {
         {"png kept whole",
          17000,
          17000,
-         false,
+         ESourceFormat::kOther,
          {},
          {100, 100},
          17000ull * 17000 * 4 + 100 * 100 * 4},
         {"jpeg kept whole",
          6000,
          4000,
-         true,
+         ESourceFormat::kJpeg,
          {},
          {100, 66},
          6000ull * 4000 * 4 + 6000ull * 4000 * 3},
         // A small picture enlarged to a large box: the canvas counts.
-        {"enlarged", 10, 10, false, {}, {8000, 8000}, 10 * 10 * 4 + 8000ull * 8000 * 4},
+        {"enlarged",
+         10,
+         10,
+         ESourceFormat::kOther,
+         {},
+         {8000, 8000},
+         10 * 10 * 4 + 8000ull * 8000 * 4},
         // The decoder's own memory of a JPEG stops at its cap.
         {"huge jpeg",
          60000,
          60000,
-         true,
+         ESourceFormat::kJpeg,
          {800, 800},
          {100, 100},
          7500ull * 7500 * 4 + 800 * 800 * 4 + 512 * kMiB},
-        {"no size", 0, 0, false, {800, 600}, {100, 100}, 0},
+        // A WebP holds a 4-byte decode beside its 3-byte picture: two 11000 x 11000 animation
+        // canvases never fit the budget together.
+        {"webp canvas",
+         11000,
+         11000,
+         ESourceFormat::kWebp,
+         {800, 800},
+         {100, 100},
+         11000ull * 11000 * 7 + 800 * 800 * 4},
+        {"no size", 0, 0, ESourceFormat::kOther, {800, 600}, {100, 100}, 0},
     };
     for (const CCostCase& c : cases) {
         SCOPED_TRACE(c.m_pszName);
-        EXPECT_EQ(PictureCost(c.m_nWidth, c.m_nHeight, c.m_bJpeg, c.m_full, c.m_thumbnail),
+        EXPECT_EQ(PictureCost(c.m_nWidth, c.m_nHeight, c.m_eFormat, c.m_full, c.m_thumbnail),
                   c.m_nExpected);
     }
+}
+
+// Two animations with an 11000 x 11000 canvas hold 2.5 GB when converted side by side.
+TEST(DecodeBudget, TwoLargeWebpCanvasesAreNotConvertedSideBySide) {
+    const std::uint64_t cost =
+        PictureCost(11000, 11000, ESourceFormat::kWebp, {800, 800}, {100, 100});
+    CDecodeBudget budget(kDecodeBudgetBytes);
+    EXPECT_TRUE(budget.TryTake(0, cost));
+    EXPECT_FALSE(budget.TryTake(1, cost));
 }
 
 TEST(DecodeBudget, PicturesShareTheBudgetInTheirOrder) {

@@ -282,15 +282,16 @@ TEST(ExtraOutputSizes, FollowTheBoxAndTheScreen) {
 TEST(ExtraOutputCost, TheExtraCanvasesCountBesideTheirDraws) {
     // A 6000 x 4000 PNG kept whole: the whole picture, plus the screen copy's canvas.
     const std::uint64_t whole = 6000ull * 4000 * 4;
-    EXPECT_EQ(PictureCost(6000, 4000, false, {}, {100, 66}, {{1600, 1066}, {}}),
+    EXPECT_EQ(PictureCost(6000, 4000, ESourceFormat::kOther, {}, {100, 66}, {{1600, 1066}, {}}),
               whole + 1600ull * 1066 * 4);
     // A JPEG whose thumbnail box is huge: the double is drawn from a larger decode and the
     // thumbnail's canvas is held beside it.
     const std::uint64_t decoder = 6000ull * 4000 * 3;
-    EXPECT_EQ(PictureCost(6000, 4000, true, {750, 500}, {1500, 1000}, {{}, {3000, 2000}}),
-              3000ull * 2000 * 4 + 3000ull * 2000 * 4 + 1500ull * 1000 * 4 + decoder);
+    EXPECT_EQ(
+        PictureCost(6000, 4000, ESourceFormat::kJpeg, {750, 500}, {1500, 1000}, {{}, {3000, 2000}}),
+        3000ull * 2000 * 4 + 3000ull * 2000 * 4 + 1500ull * 1000 * 4 + decoder);
     // Without extras the estimate is what it was.
-    EXPECT_EQ(PictureCost(6000, 4000, true, {750, 500}, {1500, 1000}),
+    EXPECT_EQ(PictureCost(6000, 4000, ESourceFormat::kJpeg, {750, 500}, {1500, 1000}),
               1500ull * 1000 * 4 + 1500ull * 1000 * 4 + decoder);
 }
 

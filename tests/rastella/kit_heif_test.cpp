@@ -4,8 +4,10 @@
 // over white, 10-bit samples rounded, grey as grey. A reduced decode may come from the file's
 // thumbnail item and then still shows the picture. Damaged, truncated and lying files, and files
 // whose extension lies, each have one clear outcome.
+#include "heif_box_writer.h"
 #include "kit_rendering.h"
 #include "rastella/kit/codec_reader.h"
+#include "rastella/kit/hevc_sequence_header.h"
 #include "rastella/kit/kit.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_data.h"
@@ -302,6 +304,51 @@ Bytes WithUnknownPrimaries(const char* file) {
     return b;
 }
 
+// A 64x64 item whose sequence header codes width x height, in its configuration or in its data.
+Bytes SizeLie(std::uint32_t width, std::uint32_t height, bool inTheData) {
+    using namespace heif_boxes;
+    if (inTheData)
+        return OneImage({Vps(), Sps(64, 64), Pps()}, 64, 64, {Sps(width, height), IdrSlice()});
+    return OneImage({Vps(), Sps(width, height), Pps()}, 64, 64, {IdrSlice()});
+}
+
+// count image items sharing one 64x64 stream, the first the primary one.
+Bytes ManyItems(int count) {
+    using namespace heif_boxes;
+    CFile file;
+    file.data = LengthPrefixed({IdrSlice()});
+    file.arrProperties = {Hvcc({Vps(), Sps(64, 64), Pps()}), Ispe(64, 64)};
+    for (int i = 1; i <= count; ++i)
+        file.arrItems.push_back(
+            CItem{static_cast<std::uint16_t>(i), "hvc1", i != 1, 0, file.data.size(), {1, 2}});
+    return Write(file);
+}
+
+Bytes WithProfile(std::size_t size) {
+    using namespace heif_boxes;
+    return OneImage({Vps(), Sps(64, 64), Pps()}, 64, 64, {IdrSlice()}, {ProfileColr(size)});
+}
+
+// A grid of rows x rows references (or `references` of them) to one tile of tileSide, whose
+// description builds side x side and whose ispe says declared x declared.
+Bytes Grid(int rows, std::uint32_t side, std::uint32_t declared, std::uint32_t tileSide,
+           int references = -1) {
+    using namespace heif_boxes;
+    CFile file;
+    file.data = LengthPrefixed({IdrSlice()});
+    const std::size_t tileBytes = file.data.size();
+    const Bytes description = GridDescription(rows, rows, side, side);
+    file.data.insert(file.data.end(), description.begin(), description.end());
+    file.arrProperties = {Hvcc({Vps(), Sps(tileSide, tileSide), Pps()}), Ispe(tileSide, tileSide),
+                          Ispe(declared, declared)};
+    file.arrItems = {CItem{1, "grid", false, tileBytes, description.size(), {3}},
+                     CItem{2, "hvc1", true, 0, tileBytes, {1, 2}}};
+    file.arrGrids = {
+        {1, std::vector<std::uint16_t>(
+                static_cast<std::size_t>(references < 0 ? rows * rows : references), 2)}};
+    return Write(file);
+}
+
 class HeifHostile : public testing::TestWithParam<CHostileCase> {};
 
 TEST_P(HeifHostile, HasOneClearOutcome) {
@@ -347,10 +394,11 @@ INSTANTIATE_TEST_SUITE_P(
         CHostileCase{"ispe_claims_beyond_the_pixel_limit", "huge.heic",
                      [] { return WithIspe("heif/alpha_thumbnail_72x72.heic", 60000, 60000); },
                      EOutcome::kRefused},
-        // The clean aperture gives the size; the stream is decoded and cropped to it.
+        // The stream codes more than the item declares: the memory counted for it would not hold
+        // the decode.
         CHostileCase{"ispe_claims_less_than_the_stream", "small.heic",
                      [] { return WithIspe("heif/odd-size_451x461_gimp-srgb-icc.heic", 100, 90); },
-                     EOutcome::kOpens, 451, 461},
+                     EOutcome::kRefused},
         CHostileCase{
             "jpeg_named_heic", "photo.heic",
             [] { return ReadBytes(TestDataPath("jpeg-exif/orientation/Landscape_1.jpg")); },
@@ -364,8 +412,113 @@ INSTANTIATE_TEST_SUITE_P(
                      EOutcome::kOpens, 256, 512},
         CHostileCase{"avif_named_png", "photo.png",
                      [] { return Corpus("avif/alpha_irot90_abc.avif"); }, EOutcome::kOpens, 256,
-                     512}),
+                     512},
+        // Bombs: what libheif would pay for before the kit could refuse the file.
+        CHostileCase{"hevc_size_beyond_its_ispe", "size-lie.heic",
+                     [] { return SizeLie(30000, 30000, false); }, EOutcome::kRefused},
+        CHostileCase{"hevc_size_beyond_its_ispe_in_the_data", "size-lie-data.heic",
+                     [] { return SizeLie(30000, 30000, true); }, EOutcome::kRefused},
+        CHostileCase{"hevc_size_one_coding_block_beyond_its_ispe", "block.heic",
+                     [] { return SizeLie(128, 64, false); }, EOutcome::kRefused},
+        CHostileCase{"items_beyond_the_cap", "items.heic", [] { return ManyItems(4097); },
+                     EOutcome::kRefused},
+        CHostileCase{"profile_beyond_4_mb", "profile.heic",
+                     [] { return WithProfile((4u << 20) + 1); }, EOutcome::kRefused},
+        CHostileCase{"grid_output_beyond_its_ispe", "grid-lie.heic",
+                     [] { return Grid(8, 16384, 64, 2048); }, EOutcome::kRefused},
+        CHostileCase{"grid_tile_larger_than_the_grid", "grid-tile.heic",
+                     [] { return Grid(1, 64, 64, 30000); }, EOutcome::kRefused},
+        CHostileCase{"grid_short_of_tiles", "grid-short.heic",
+                     [] { return Grid(8, 512, 512, 64, 63); }, EOutcome::kRefused}),
     [](const auto& info) { return std::string(info.param.pszLabel); });
+
+// What the memory budget is given for a grid is the size of the output libheif builds.
+TEST(HeifBombs, AGridOpensAtTheSizeOfItsOutput) {
+    CScratchFolder folder;
+    const std::string path = folder.Write("grid.heic", Grid(8, 16384, 16384, 2048));
+    HIMAGE image = ImgOpenSolo(path.c_str(), nullptr);
+    ASSERT_NE(image, nullptr);
+    const BITMAPINFOHEADER* info = ImgGetInfo(image, nullptr);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->biWidth, 16384);
+    EXPECT_EQ(info->biHeight, 16384);
+    ImgClose(image);
+}
+
+TEST(HeifBombs, ItemsUpToTheCapOpen) {
+    CScratchFolder folder;
+    HIMAGE image = ImgOpenSolo(folder.Write("items.heic", ManyItems(4096)).c_str(), nullptr);
+    EXPECT_NE(image, nullptr);
+    if (image)
+        ImgClose(image);
+}
+
+// The hvcC box and the coded data of a file libheif wrote with one image.
+bool SplitEncoded(const Bytes& file, Bytes& configuration, Bytes& data) {
+    const auto find = [&](const char* type) -> std::size_t {
+        for (std::size_t at = 4; at + 4 <= file.size(); ++at)
+            if (std::memcmp(file.data() + at, type, 4) == 0)
+                return at - 4;
+        return file.size();
+    };
+    const auto sizeAt = [&](std::size_t at) {
+        return std::size_t{file[at]} << 24 | std::size_t{file[at + 1]} << 16 |
+               std::size_t{file[at + 2]} << 8 | file[at + 3];
+    };
+    const std::size_t hvcc = find("hvcC"), mdat = find("mdat");
+    if (hvcc >= file.size() || mdat >= file.size())
+        return false;
+    configuration.assign(file.begin() + static_cast<std::ptrdiff_t>(hvcc),
+                         file.begin() + static_cast<std::ptrdiff_t>(hvcc + sizeAt(hvcc)));
+    data.assign(file.begin() + static_cast<std::ptrdiff_t>(mdat + 8),
+                file.begin() + static_cast<std::ptrdiff_t>(mdat + sizeAt(mdat)));
+    return true;
+}
+
+// A real grid passes the checks: 2 x 2 references to one encoded tile draw the tile four times.
+TEST(HeifGrid, ARealGridOfOneTileDrawsIt) {
+    std::string why;
+    const Bytes tile = EncodeHeic(64, 64, RGB(30, 160, 220), why);
+    if (tile.empty())
+        GTEST_SKIP() << why;
+    using namespace heif_boxes;
+    CFile file;
+    Bytes configuration;
+    ASSERT_TRUE(SplitEncoded(tile, configuration, file.data));
+    const std::size_t tileBytes = file.data.size();
+    const Bytes description = GridDescription(2, 2, 128, 128);
+    file.data.insert(file.data.end(), description.begin(), description.end());
+    file.arrProperties = {configuration, Ispe(64, 64), Ispe(128, 128)};
+    file.arrItems = {CItem{1, "grid", false, tileBytes, description.size(), {3}},
+                     CItem{2, "hvc1", true, 0, tileBytes, {1, 2}}};
+    file.arrGrids = {{1, {2, 2, 2, 2}}};
+    CScratchFolder folder;
+    auto canvas = RenderPath(folder.Write("grid.heic", Write(file)));
+    ASSERT_TRUE(canvas);
+    ASSERT_EQ(canvas->Surface().Width(), 128);
+    ASSERT_EQ(canvas->Surface().Height(), 128);
+    for (const int at : {0, 63, 64, 127}) {
+        const COLORREF p = canvas->Pixel(at, 127 - at);
+        EXPECT_NEAR(GetRValue(p), 30, 8) << at;
+        EXPECT_NEAR(GetGValue(p), 160, 8) << at;
+        EXPECT_NEAR(GetBValue(p), 220, 8) << at;
+    }
+}
+
+// The size read back from sequence headers of every kind of size, escaped bytes included.
+TEST(HevcSequenceHeader, GivesTheCodedSize) {
+    const CCodedSize sizes[] = {{1, 1},       {64, 64},   {30000, 30000},
+                                {4032, 3024}, {65535, 1}, {0xFFFFFFFEu, 2}};
+    for (const CCodedSize& size : sizes) {
+        const Bytes sps = heif_boxes::Sps(size.nWidth, size.nHeight);
+        ASSERT_EQ(HevcNalType(sps.data()), kHevcSequenceParameterSet);
+        const std::optional<CCodedSize> coded = HevcCodedSize(sps.data(), sps.size());
+        ASSERT_TRUE(coded) << size.nWidth;
+        EXPECT_EQ(coded->nWidth, size.nWidth);
+        EXPECT_EQ(coded->nHeight, size.nHeight);
+        EXPECT_FALSE(HevcCodedSize(sps.data(), 16)) << "cut within the profile";
+    }
+}
 
 // Several pictures decoded at once on several threads come out as they do one at a time.
 TEST(HeifThreads, DecodesAtOnceAsOneAtATime) {

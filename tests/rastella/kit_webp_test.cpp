@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
+#include <webp/decode.h>
 #include <webp/encode.h>
 
 namespace {
@@ -194,6 +195,46 @@ COLORREF SixColours(int x, int y) {
     static const COLORREF kColours[2][3] = {{RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)},
                                             {RGB(0, 0, 0), RGB(255, 255, 0), RGB(0, 255, 255)}};
     return kColours[y][x];
+}
+
+// An animation of one frame at (left, top) on a canvas of width x height; offsets are even.
+Bytes OneFrameAnimation(std::uint32_t width, std::uint32_t height, std::uint32_t left,
+                        std::uint32_t top, const Bytes& frameFile) {
+    Bytes frame;
+    Put24(frame, left / 2);
+    Put24(frame, top / 2);
+    const Bytes chunk = ImageChunk(frameFile);
+    WebPBitstreamFeatures features;
+    EXPECT_EQ(WebPGetFeatures(frameFile.data(), frameFile.size(), &features), VP8_STATUS_OK);
+    Put24(frame, static_cast<std::uint32_t>(features.width - 1));
+    Put24(frame, static_cast<std::uint32_t>(features.height - 1));
+    Put24(frame, 100);
+    frame.push_back(0);
+    frame.insert(frame.end(), chunk.begin(), chunk.end());
+    Bytes chunks = Vp8x(0x12, width, height);
+    const Bytes anim = Chunk("ANIM", Bytes(6, 0));
+    chunks.insert(chunks.end(), anim.begin(), anim.end());
+    const Bytes anmf = Chunk("ANMF", frame);
+    chunks.insert(chunks.end(), anmf.begin(), anmf.end());
+    return Riff(chunks);
+}
+
+// The first frame is decoded alone and placed on the canvas: its pixels at its offset, white
+// around it, on a canvas far larger than the frame (as in an animation bomb).
+TEST(WebpAnimation, ASmallFirstFrameSitsOnALargeWhiteCanvas) {
+    const Bytes frame = Encode(3, 2, SixColours, true);
+    CScratchFolder folder;
+    auto canvas =
+        RenderPath(folder.Write("canvas.webp", OneFrameAnimation(2000, 1200, 1000, 600, frame)));
+    ASSERT_TRUE(canvas);
+    ASSERT_EQ(canvas->Surface().Width(), 2000);
+    ASSERT_EQ(canvas->Surface().Height(), 1200);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(canvas->Pixel(1000 + x, 600 + y), SixColours(x, y)) << x << "," << y;
+    for (const POINT p :
+         {POINT{0, 0}, POINT{999, 600}, POINT{1003, 601}, POINT{1001, 602}, POINT{1999, 1199}})
+        EXPECT_EQ(canvas->Pixel(p.x, p.y), RGB(255, 255, 255)) << p.x << "," << p.y;
 }
 
 // A TIFF block whose first directory holds Orientation = value.
