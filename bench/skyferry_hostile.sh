@@ -8,6 +8,7 @@
 #
 #   bench/skyferry_hostile.sh BUILD_DIR    (BUILD_DIR configured with -DGALVISTA_BENCH=ON)
 set -euo pipefail
+. "$(dirname "$0")/local_vsftpd.sh"
 [ $# -ge 1 ] || { echo "usage: $0 BUILD_DIR" >&2; exit 2; }
 build="$(cd "$1" && pwd)"
 tool="$build/bin/bench_skyferry_upload"
@@ -17,35 +18,8 @@ work="$(mktemp -d)"
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 
-port="$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
-mkdir -p "$work/root/millions" "$work/root/gigabyte" "$work/empty" "$work/gallery"
-cat > "$work/vsftpd.conf" <<CONF
-listen=YES
-listen_ipv6=NO
-listen_address=127.0.0.1
-listen_port=$port
-run_as_launching_user=YES
-background=NO
-seccomp_sandbox=NO
-anonymous_enable=YES
-no_anon_password=YES
-local_enable=NO
-write_enable=YES
-anon_upload_enable=YES
-anon_mkdir_write_enable=YES
-anon_other_write_enable=YES
-anon_umask=022
-anon_root=$work/root
-secure_chroot_dir=$work/empty
-pasv_enable=YES
-pasv_address=127.0.0.1
-port_enable=YES
-connect_from_port_20=NO
-xferlog_enable=NO
-CONF
-vsftpd "$work/vsftpd.conf" &
-pid=$!
-sleep 0.5
+start_vsftpd "$work"
+mkdir -p "$work/root/millions" "$work/root/gigabyte" "$work/gallery"
 
 /usr/bin/python3 - "$tool" "$port" "$work" <<'PY'
 import os, subprocess, sys

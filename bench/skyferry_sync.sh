@@ -10,6 +10,7 @@
 #
 #   bench/skyferry_sync.sh BUILD_DIR [ROUNDS]    (BUILD_DIR configured with -DGALVISTA_BENCH=ON)
 set -euo pipefail
+. "$(dirname "$0")/local_vsftpd.sh"
 [ $# -ge 1 ] || { echo "usage: $0 BUILD_DIR [ROUNDS]" >&2; exit 2; }
 build="$(cd "$1" && pwd)"
 rounds="${2:-5}"
@@ -21,37 +22,7 @@ work="$(mktemp -d)"
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 
-port="$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
-mkdir -p "$work/root" "$work/empty"
-cat > "$work/vsftpd.conf" <<CONF
-listen=YES
-listen_ipv6=NO
-listen_address=127.0.0.1
-listen_port=$port
-run_as_launching_user=YES
-background=NO
-seccomp_sandbox=NO
-anonymous_enable=YES
-no_anon_password=YES
-local_enable=NO
-write_enable=YES
-anon_upload_enable=YES
-anon_mkdir_write_enable=YES
-anon_other_write_enable=YES
-anon_umask=022
-anon_root=$work/root
-secure_chroot_dir=$work/empty
-pasv_enable=YES
-pasv_address=127.0.0.1
-port_enable=YES
-connect_from_port_20=NO
-xferlog_enable=NO
-max_clients=0
-max_per_ip=0
-CONF
-vsftpd "$work/vsftpd.conf" &
-pid=$!
-sleep 0.5
+start_vsftpd "$work"
 
 /usr/bin/python3 - "$tool" "$port" "$work" "$rounds" <<'PY'
 import filecmp, os, random, statistics, subprocess, sys, time

@@ -4,7 +4,8 @@
 // The steps read the settings record they were given; progress leaves the engine only
 // through ReportProgress, which a front end overrides (the wizard sheet derives from this
 // class, the command line prints). The engine shows no messages: a file that cannot be read,
-// copied or written is skipped, the run goes on, and the file is noted in m_arrFailedFiles.
+// copied or written is skipped, the run goes on, and the file is noted for the front end (a
+// picture that cannot be opened or read, a folder left out, a file that cannot be written).
 // A run takes a stop request from its front end: asked to stop, it ends at its next check
 // (between pictures, within a picture between reading and saving, between style files and
 // between pages), removes what this publication created, and returns ERunResult::kStopped.

@@ -232,8 +232,10 @@ class CImageSettingsNamesTest : public QObject {
         f.App().m_strDestFolder = ToSetting(dest);
         f.MakeFolder(QStringLiteral("out/sources"));
         f.MakeFolder(QStringLiteral("out/sources[1]"));
+        // The main page of the latest publication is the one that links into its pages folder.
         QFile page(dest + QStringLiteral("/default.htm"));
         QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<a href=\"sources[1]/indexpage1.htm\">Gallery</a>");
         page.close();
         f.ShowPage(kPageNames);
         QCheckBox* box = f.Sheet().m_pageNames.m_checkUpdateLatest;

@@ -119,8 +119,8 @@ class CPublicationTest : public QObject {
         QVERIFY(leftOut);
         QCOMPARE(leftOut->isVisible(), damaged);
         if (damaged)
-            QVERIFY(leftOut->text().startsWith(
-                QStringLiteral("Left out of the gallery: 1 pictures that could not be read; 0 ")));
+            QCOMPARE(leftOut->text(),
+                     QStringLiteral("Left out of the gallery: 1 picture that could not be read."));
         bool claimsSuccess = false;
         for (const QLabel* label : f.Sheet().GetPage(kPageFinish)->findChildren<QLabel*>())
             claimsSuccess = claimsSuccess || label->text().contains(QStringLiteral("successfuly"));

@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 #include <QUrl>
 
 namespace {
@@ -75,13 +76,18 @@ void CAlbumateFinish::ShowWhatWasLeftOut() {
     }
     m_wndDone->setText(tr("GalvistaHTML has finished, but not everything could be published.") +
                        QStringLiteral("\n\n") + launch);
-    m_wndLeftOut->setText(tr("Left out of the gallery: %1 pictures that could not be read; %2 "
-                             "folders that could not be read, changed during the run, or lie "
-                             "beyond the %3 levels and %4 folders a publication reads.")
-                              .arg(pictures)
-                              .arg(folders)
-                              .arg(kMaxAlbumDepth)
-                              .arg(kMaxAlbumFolders));
+    QStringList parts;
+    if (pictures == 1)
+        parts << tr("1 picture that could not be read");
+    else if (pictures > 1)
+        parts << tr("%1 pictures that could not be read").arg(pictures);
+    if (folders > 0)
+        parts << (folders == 1 ? tr("1 folder") : tr("%1 folders").arg(folders)) +
+                     tr(" that could not be read, changed during the run, or lie beyond the %1 "
+                        "levels and %2 folders a publication reads")
+                         .arg(kMaxAlbumDepth)
+                         .arg(kMaxAlbumFolders);
+    m_wndLeftOut->setText(tr("Left out of the gallery: %1.").arg(parts.join(tr("; "))));
 }
 
 bool CAlbumateFinish::DoDataExchange(CDataExchange& dx) {
