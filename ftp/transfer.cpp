@@ -6,6 +6,7 @@
 #include "ftp/upload_plan.h"
 #include "ftp/upload_record_copy.h"
 #include "ftp/wipe.h"
+#include "platform/files/fs_paths.h"
 #include "platform/files/printable_name.h"
 
 #include <filesystem>
@@ -74,7 +75,7 @@ EFtpOutcome WriteRecord(CFtpSession& session, CUploadManifest record, CRecordPla
     ::close(fd);
     const EFtpOutcome outcome =
         written ? session.PutFile(path, g_strUploadManifest) : EFtpOutcome::kFailed;
-    ::unlink(path.c_str());
+    RemoveFile(path);
     if (outcome == EFtpOutcome::kOk &&
         !WriteUploadRecordCopy(place.m_strUploadFolder, place.m_strCopyName, text))
         events.SetStatus("The copy of the record could not be kept in the folder as " +
