@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -130,6 +131,16 @@ EFtpOutcome DeleteGone(CFtpSession& session, const std::string& path, CUploadMan
     return deleted;
 }
 
+// The server as the user typed it, as an address: a bare host is ftp, and the "/" an address
+// may end with is the one the text puts after it.
+std::string ServerAddress(std::string_view server) {
+    if (server.find("://") == std::string_view::npos)
+        return "ftp://" + std::string(server);
+    if (server.ends_with('/'))
+        server.remove_suffix(1);
+    return std::string(server);
+}
+
 } // namespace
 
 std::string PrintableStatus(const std::string& text) {
@@ -171,7 +182,8 @@ std::string IncompleteText(int failed, int count) {
 std::string FileErrorText(int index, const std::string& localPath, const std::string& server,
                           const std::string& subfolder, const std::string& remoteName) {
     return "File " + std::to_string(index) + " transfer error [" + PrintableName(localPath) +
-           " \nto ftp://" + server + "/" + subfolder + "/" + PrintableName(remoteName) + "]";
+           " \nto " + ServerAddress(server) + "/" + subfolder + "/" + PrintableName(remoteName) +
+           "]";
 }
 
 CTransferOutcome Transfer(CTransferRequest& request, const CFtpSessionSettings& settings,
