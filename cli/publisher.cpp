@@ -14,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -162,10 +161,9 @@ int RunPublisher(const CPublishOptions& options, const std::string& programFolde
     publisher.m_nConversionThreads = options.m_nThreads;
     const ERunResult result = publisher.RunWholePublication(stop);
     if (result != ERunResult::kComplete) {
-        // The run took its own files away; the folders made for it go too while empty, and
-        // rmdir never follows a link.
+        // The run took its own files away; the folders made for it go too while empty.
         for (const std::string& folder : madeFolders)
-            ::rmdir(folder.c_str());
+            RemoveFolder(folder);
         publisher.EndProgressLine();
     }
     switch (result) {

@@ -15,8 +15,6 @@
 #include <cerrno>
 #include <map>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -32,11 +30,6 @@ class CAlbumRun final : public CAlbumateEngine {
   private:
     CAlbumateEngine& m_parent;
 };
-
-bool IsPlainFolder(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 // The pages folder's name without the number a taken name got: the series the scan leaves out.
 std::string PlainPrefix(const std::string& prefix) {
@@ -112,7 +105,7 @@ void CAlbumateEngine::PublishAlbums() {
         std::unique_ptr<CFileDescriptor> source = OpenAlbumFolder(album);
         if (!source) {
             // Its folder in the pages goes again while nothing is in it.
-            ::rmdir(JoinPath(m_settings.m_strPagesFolder, taken[i]).c_str());
+            RemoveFolder(JoinPath(m_settings.m_strPagesFolder, taken[i]));
             continue;
         }
         if (!PublishAlbum(album, std::move(source), taken[i]))

@@ -100,16 +100,16 @@ struct CFileCloser {
 
 ECommentsLoad LoadComments(const std::string& path, CCaptionMap& descriptions,
                            CCaptionMap& tooltips) {
-    const int fd = OpenRegularFile(path);
-    if (fd < 0)
+    CFileDescriptor fd = OpenRegularFile(path);
+    if (!fd.Valid())
         return ECommentsLoad::kUnreadable;
-    std::unique_ptr<std::FILE, CFileCloser> file(::fdopen(fd, "rb"));
-    if (!file) {
-        ::close(fd);
+    std::unique_ptr<std::FILE, CFileCloser> file(::fdopen(fd.Get(), "rb"));
+    if (!file)
         return ECommentsLoad::kUnreadable;
-    }
+    // The stream closes the descriptor from here on.
+    fd.Release();
     struct stat st {};
-    if (::fstat(fd, &st) != 0)
+    if (::fstat(::fileno(file.get()), &st) != 0)
         return ECommentsLoad::kUnreadable;
     if (static_cast<std::uint64_t>(st.st_size) > kMaxCommentsFileBytes)
         return ECommentsLoad::kTooLarge;

@@ -28,12 +28,11 @@ constexpr COLORREF kNoFill = static_cast<COLORREF>(-1);
 
 // The format whose decode the memory budget counts differently, by the file's first bytes.
 ESourceFormat SourceFormatOf(const std::string& path) {
-    const int fd = OpenRegularFile(path);
-    if (fd < 0)
+    const CFileDescriptor fd = OpenRegularFile(path);
+    if (!fd.Valid())
         return ESourceFormat::kOther;
     unsigned char magic[12] = {};
-    const bool read = ::read(fd, magic, sizeof magic) == sizeof magic;
-    ::close(fd);
+    const bool read = ::read(fd.Get(), magic, sizeof magic) == sizeof magic;
     if (read && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF)
         return ESourceFormat::kJpeg;
     if (read && std::memcmp(magic, "RIFF", 4) == 0 && std::memcmp(magic + 8, "WEBP", 4) == 0)

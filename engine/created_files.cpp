@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/created_files.h"
 
+#include "platform/files/fs_paths.h"
+
 #include <sys/stat.h>
-#include <unistd.h>
 
 void CCreatedFiles::Note(const std::string& path) {
     // lstat: a link is never taken for what it points to.
@@ -38,11 +39,11 @@ void CCreatedFiles::RemoveAll() {
     std::lock_guard lock(m_mutex);
     for (const auto& [path, identity] : m_mapFiles)
         if (StillThere(path, identity, false))
-            ::unlink(path.c_str());
-    // A folder still holding anything is left: rmdir refuses it.
+            RemoveFile(path);
+    // A folder still holding anything is left.
     for (auto folder = m_arrFolders.rbegin(); folder != m_arrFolders.rend(); ++folder)
         if (StillThere(folder->first, folder->second, true))
-            ::rmdir(folder->first.c_str());
+            RemoveFolder(folder->first);
     m_mapFiles.clear();
     m_arrFolders.clear();
 }

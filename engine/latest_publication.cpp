@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -22,18 +21,13 @@ bool StartsAValue(char c) {
     return c == '"' || c == '\'' || c == '=' || c == '(';
 }
 
-bool IsPlainEntry(const std::string& path, bool folder) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && (folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
-}
-
 // The main pages of the series in the listing, highest number first.
 std::vector<std::string> MainPagesOfSeries(const std::vector<CFolderEntry>& listing,
                                            const std::string& mainPageName) {
     std::vector<std::pair<int, std::string>> numbered;
     for (const CFolderEntry& entry : listing) {
         const int number = NumberInSeries(entry.m_strName, mainPageName);
-        if (number >= 0 && IsPlainEntry(entry.m_strPath, false))
+        if (number >= 0 && IsPlainFile(entry.m_strPath))
             numbered.emplace_back(number, entry.m_strPath);
     }
     std::ranges::sort(numbered, std::greater<>());
@@ -49,7 +43,7 @@ std::string PairedIn(const std::vector<CFolderEntry>& listing, const std::string
     const std::string folderName(FileNamePart(pagesFolder));
     if (NumberInSeries(recorded, mainPageName) >= 0 && recorded.find('/') == std::string::npos) {
         const std::string path = JoinPath(destFolder, recorded);
-        if (IsPlainEntry(path, false) && LinksIntoFolder(path, folderName))
+        if (IsPlainFile(path) && LinksIntoFolder(path, folderName))
             return path;
     }
     for (const std::string& page : MainPagesOfSeries(listing, mainPageName))
@@ -130,7 +124,7 @@ std::optional<CLatestPublication> FindLatestPublication(const std::string& destF
     if (folderNumber < 0)
         return std::nullopt;
     // Written through, a link would take the update's files and removals somewhere else.
-    if (!IsPlainEntry(pagesFolder, true)) {
+    if (!IsPlainFolder(pagesFolder)) {
         if (linkedFolder)
             *linkedFolder = pagesFolder;
         return std::nullopt;

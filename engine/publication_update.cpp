@@ -10,8 +10,6 @@
 #include "platform/files/fs_paths.h"
 
 #include <algorithm>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -70,12 +68,6 @@ std::string_view AlbumSource(std::string_view key) {
     return key.substr(0, key.find('\n'));
 }
 
-// A real folder: never a link to one.
-bool IsPlainFolder(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // Takes away an album an earlier run published and this one no longer does: the files its
 // manifests list, its albums the same way, then its folders if nothing else is left in them.
 void RemovePublishedAlbum(const std::string& folder, int depth) {
@@ -91,19 +83,19 @@ void RemovePublishedAlbum(const std::string& folder, int depth) {
         if (!ReadUpdateManifest(manifestPath, manifest, KeepNamesIn(names)))
             continue;
         for (const std::string& name : manifest.m_setFiles)
-            ::unlink(JoinPath(entry.m_strPath, name).c_str());
+            RemoveFile(JoinPath(entry.m_strPath, name));
         for (const auto& [source, album] : manifest.m_mapAlbums)
             RemovePublishedAlbum(JoinPath(entry.m_strPath, album), depth + 1);
         // What a killed run of the album left, and its lock, are the album's too.
         for (const CFolderEntry& file : listing)
             if (IsTemporaryName(file.m_strName) || file.m_strName == g_strPublicationLockName)
-                ::unlink(file.m_strPath.c_str());
-        ::unlink(manifestPath.c_str());
-        ::rmdir(entry.m_strPath.c_str());
+                RemoveFile(file.m_strPath);
+        RemoveFile(manifestPath);
+        RemoveFolder(entry.m_strPath);
         if (IsPlainName(manifest.m_strMainPage))
-            ::unlink(JoinPath(folder, manifest.m_strMainPage).c_str());
+            RemoveFile(JoinPath(folder, manifest.m_strMainPage));
     }
-    ::rmdir(folder.c_str());
+    RemoveFolder(folder);
 }
 
 } // namespace
@@ -111,7 +103,7 @@ void RemovePublishedAlbum(const std::string& folder, int depth) {
 void RemoveWriteTemporaries(const std::string& folder) {
     for (const CFolderEntry& entry : ListFolder(folder, "*"))
         if (!entry.m_bFolder && IsTemporaryName(entry.m_strName))
-            ::unlink(entry.m_strPath.c_str());
+            RemoveFile(entry.m_strPath);
 }
 
 std::string PictureGroupKey(const CAlbumateSettings& settings, const CConversionPlan& plan,
@@ -137,10 +129,9 @@ std::string ThumbnailGroupKey(const CAlbumateSettings& settings,
 std::string StyleKey(const std::string& styleFolder) {
     std::string key = styleFolder;
     for (const CFolderEntry& entry : ListFolder(styleFolder, "*")) {
-        CSourceStamp stamp;
-        if (ReadSourceStamp(entry.m_strPath, stamp))
-            key += "|" + entry.m_strName + ":" + std::to_string(stamp.m_nSize) + ":" +
-                   std::to_string(stamp.m_nModifiedNs);
+        if (const std::optional<CFileStamp> stamp = ReadFileStamp(entry.m_strPath))
+            key += "|" + entry.m_strName + ":" + std::to_string(stamp->m_nSize) + ":" +
+                   std::to_string(stamp->m_nModifiedNs);
     }
     return key;
 }
@@ -201,13 +192,11 @@ void CPublicationUpdate::KeepCurrentOutputs(CConversionPlan& plan) {
         interim.m_setFiles.insert(entry.m_strName);
     for (int i = 0; i < plan.Count(); ++i) {
         const CConversionPlan::CItem& item = plan.Item(i);
-        CSourceStamp stamp;
-        if (ReadSourceStamp(item.m_strSource, stamp))
-            m_arrStamps[static_cast<std::size_t>(i)] = stamp;
+        std::optional<CFileStamp>& stamp = m_arrStamps[static_cast<std::size_t>(i)];
+        stamp = ReadFileStamp(item.m_strSource);
         auto found = m_previous.m_mapPictures.find(item.m_strSource);
         bool picture = false, thumbnail = false;
-        if (found != m_previous.m_mapPictures.end() && m_arrStamps[static_cast<std::size_t>(i)] &&
-            found->second.m_stamp == stamp) {
+        if (found != m_previous.m_mapPictures.end() && stamp && found->second.m_stamp == *stamp) {
             const CManifestPicture& record = found->second;
             const CPictureFacts& facts = record.m_facts;
             picture = record.m_strPictureKey == PictureGroupKey(m_settings, plan, item) &&
@@ -244,7 +233,7 @@ void CPublicationUpdate::TakeConversion(const CConversionPlan& plan,
             else if (facts.m_bKnown && item.m_bThumbnailKept)
                 TakeThumbnailFacts(facts, kept->m_facts);
         }
-        const std::optional<CSourceStamp>& stamp = m_arrStamps[static_cast<std::size_t>(i)];
+        const std::optional<CFileStamp>& stamp = m_arrStamps[static_cast<std::size_t>(i)];
         // A picture that could not be read is tried again by the next run.
         if (!facts.m_bKnown || !stamp)
             continue;
@@ -312,7 +301,7 @@ void CPublicationUpdate::Commit(const std::string& copiedBackground,
         failed.push_back(InPages(g_strUpdateManifestName));
     for (const std::string& name : m_previous.m_setFiles)
         if (!m_next.m_setFiles.contains(name))
-            ::unlink(InPages(name).c_str());
+            RemoveFile(InPages(name));
     std::set<std::string> albumFolders;
     for (const auto& [source, folder] : m_next.m_mapAlbums)
         albumFolders.insert(folder);

@@ -68,7 +68,7 @@ class CPublicationUpdate {
     // A manifest written while the run went could not be: Commit reports it.
     bool m_bManifestFailed = false;
     // Per plan item: the source's stamp, and the record whose outputs are kept.
-    std::vector<std::optional<CSourceStamp>> m_arrStamps;
+    std::vector<std::optional<CFileStamp>> m_arrStamps;
     std::vector<const CManifestPicture*> m_arrKept;
     std::set<std::string> m_setTemplates;
     std::vector<std::pair<std::string, std::string>> m_arrStaged;

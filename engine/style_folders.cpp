@@ -7,7 +7,6 @@
 
 #include <climits>
 #include <cstdlib>
-#include <sys/stat.h>
 
 namespace {
 
@@ -44,16 +43,12 @@ std::string FindStyleBackground(const std::string& styleFolder) {
 }
 
 std::string StyleFileSource(const std::string& styleFolder, const std::string& entryPath) {
-    struct stat st {};
-    if (::lstat(entryPath.c_str(), &st) != 0)
-        return {};
-    if (S_ISREG(st.st_mode))
+    if (IsPlainFile(entryPath))
         return entryPath;
-    if (!S_ISLNK(st.st_mode))
+    if (!IsLink(entryPath))
         return {};
     const std::string target = RealPath(entryPath), folder = RealPath(styleFolder);
-    if (target.empty() || folder.empty() || !target.starts_with(folder + "/") ||
-        ::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (target.empty() || folder.empty() || !target.starts_with(folder + "/") || !IsFile(target))
         return {};
     return target;
 }

@@ -289,16 +289,6 @@ template <class FTake> bool ForEachLine(const std::string& path, FTake&& take) {
 
 } // namespace
 
-bool ReadSourceStamp(const std::string& path, CSourceStamp& stamp) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    stamp.m_nSize = static_cast<std::uint64_t>(st.st_size);
-    stamp.m_nModifiedNs =
-        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-    return true;
-}
-
 bool ReadUpdateManifest(const std::string& path, CUpdateManifest& manifest,
                         const CManifestFilter& filter) {
     manifest = {};

@@ -7,6 +7,7 @@
 // update removes those it no longer writes and never a file it did not write.
 
 #include "engine/picture_facts.h"
+#include "platform/files/fs_file_stamp.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,17 +18,8 @@
 // The file's name in the pages folder: hidden, so no listing, page or upload takes it.
 inline constexpr char g_strUpdateManifestName[] = ".galvista-manifest";
 
-struct CSourceStamp {
-    std::uint64_t m_nSize = 0;
-    std::int64_t m_nModifiedNs = 0;
-    bool operator==(const CSourceStamp&) const = default;
-};
-
-// The size and modification time (ns) of a source; false when it cannot be looked at.
-bool ReadSourceStamp(const std::string& path, CSourceStamp& stamp);
-
 struct CManifestPicture {
-    CSourceStamp m_stamp;
+    CFileStamp m_stamp; // the source's
     // The settings and output names each group of outputs was made with: the full-size group
     // (full-size and screen-size copies) and the thumbnail group (thumbnails of both densities).
     std::string m_strPictureKey;

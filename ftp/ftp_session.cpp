@@ -2,6 +2,7 @@
 #include "ftp/ftp_session.h"
 
 #include "ftp/wipe.h"
+#include "platform/digest/sha256.h"
 #include "platform/files/fs_files.h"
 #include "platform/files/fs_paths.h"
 
@@ -31,7 +32,7 @@ void InitCurlOnce() {
 
 struct CUploadSourceView {
     int m_fd;
-    void* m_pHash;
+    CSha256* m_pHash;
 };
 
 size_t ReadUpload(char* buffer, size_t size, size_t count, void* user) {
@@ -40,23 +41,12 @@ size_t ReadUpload(char* buffer, size_t size, size_t count, void* user) {
         const ssize_t got = ::read(source->m_fd, buffer, size * count);
         if (got >= 0) {
             if (source->m_pHash)
-                EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(source->m_pHash), buffer,
-                                 static_cast<size_t>(got));
+                source->m_pHash->Add(buffer, static_cast<size_t>(got));
             return static_cast<size_t>(got);
         }
         if (errno != EINTR)
             return CURL_READFUNC_ABORT;
     }
-}
-
-std::string Hex(const unsigned char* bytes, unsigned size) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned i = 0; i < size; ++i) {
-        out += kDigits[bytes[i] >> 4];
-        out += kDigits[bytes[i] & 15];
-    }
-    return out;
 }
 
 // "SHA256:" and the unpadded base64 of the key's digest, as ssh-keygen -l shows it.
@@ -247,9 +237,6 @@ void CFtpSession::SetUpSftp(const CFtpSessionSettings& settings) {
 CFtpSession::~CFtpSession() {
     if (m_pCurl)
         curl_easy_cleanup(Handle(m_pCurl)); // closes the connection with QUIT
-    if (m_upload.m_fd >= 0)
-        ::close(m_upload.m_fd);
-    EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(m_pHashContext));
 }
 
 EEncryption CFtpSession::Encryption() const {
@@ -596,27 +583,21 @@ EFtpOutcome CFtpSession::SendFile(const std::string& localPath, const std::strin
                                   const std::string& fileName, std::string* sha256) {
     CURL* curl = Handle(m_pCurl);
     for (int attempt = 0;; ++attempt) {
-        m_upload.m_fd = OpenRegularFile(localPath);
+        const CFileDescriptor file = OpenRegularFile(localPath);
         struct stat info {};
-        if (m_upload.m_fd < 0 || ::fstat(m_upload.m_fd, &info) != 0) {
+        if (!file.Valid() || ::fstat(file.Get(), &info) != 0) {
             m_strError = "Cannot read " + localPath;
-            if (m_upload.m_fd >= 0)
-                ::close(m_upload.m_fd);
-            m_upload.m_fd = -1;
             return EFtpOutcome::kFailed;
         }
-        if (sha256 && !m_pHashContext)
-            m_pHashContext = EVP_MD_CTX_new();
-        auto* hash = static_cast<EVP_MD_CTX*>(m_pHashContext);
-        const bool hashing = sha256 && hash && EVP_DigestInit_ex(hash, EVP_sha256(), nullptr);
-        m_upload.m_pHash = hashing ? hash : nullptr;
+        CSha256 hash;
+        m_upload.m_fd = file.Get();
+        m_upload.m_pHash = sha256 ? &hash : nullptr;
         // A file that shrinks while it is read ends as a failure, not as a short copy.
         curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(info.st_size));
         m_replies.m_nSizeReply = -1;
         m_replies.m_nLastCode = 0;
         const EFtpOutcome outcome = Perform(url);
-        ::close(m_upload.m_fd);
-        m_upload.m_fd = -1;
+        m_upload = {};
         if (outcome != EFtpOutcome::kOk && attempt == 0 && ActiveModeFailed()) {
             SwitchToPassive();
             continue;
@@ -635,12 +616,8 @@ EFtpOutcome CFtpSession::SendFile(const std::string& localPath, const std::strin
                          " bytes";
             return EFtpOutcome::kFailed;
         }
-        if (outcome == EFtpOutcome::kOk && sha256) {
-            unsigned char digest[EVP_MAX_MD_SIZE];
-            unsigned size = 0;
-            const bool done = hashing && EVP_DigestFinal_ex(hash, digest, &size);
-            *sha256 = done ? Hex(digest, size) : std::string();
-        }
+        if (outcome == EFtpOutcome::kOk && sha256)
+            *sha256 = hash.HexDigest();
         return outcome;
     }
 }

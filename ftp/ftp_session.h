@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+class CSha256;
+
 struct CFtpSessionSettings {
     std::string m_strCaFile;         // certificates to trust for TLS; empty: the system's
     long m_nAcceptTimeoutMs = 10000; // how long an active data connection may take to come
@@ -133,10 +135,9 @@ class CFtpSession {
     bool m_bEncrypted = false;
     std::string m_strHostKeyProblem; // why the SFTP host key was refused
     struct CUploadSource {
-        int m_fd = -1;
-        void* m_pHash = nullptr; // m_pHashContext while the bytes sent are hashed
+        int m_fd = -1;              // the file being sent, owned by SendFile
+        CSha256* m_pHash = nullptr; // while the bytes sent are hashed
     } m_upload;
-    void* m_pHashContext = nullptr; // an EVP_MD_CTX, made when first needed
     const std::function<void(std::string_view)>* m_pDownload = nullptr; // ReadFile's sink
     std::size_t m_nDownloadLimit = 0;
     std::size_t m_nDownloaded = 0;

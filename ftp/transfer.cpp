@@ -6,11 +6,13 @@
 #include "ftp/upload_plan.h"
 #include "ftp/upload_record_copy.h"
 #include "ftp/wipe.h"
+#include "platform/files/fs_paths.h"
 #include "platform/files/printable_name.h"
 
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -74,7 +76,7 @@ EFtpOutcome WriteRecord(CFtpSession& session, CUploadManifest record, CRecordPla
     ::close(fd);
     const EFtpOutcome outcome =
         written ? session.PutFile(path, g_strUploadManifest) : EFtpOutcome::kFailed;
-    ::unlink(path.c_str());
+    RemoveFile(path);
     if (outcome == EFtpOutcome::kOk &&
         !WriteUploadRecordCopy(place.m_strUploadFolder, place.m_strCopyName, text))
         events.SetStatus("The copy of the record could not be kept in the folder as " +
@@ -129,6 +131,16 @@ EFtpOutcome DeleteGone(CFtpSession& session, const std::string& path, CUploadMan
     return deleted;
 }
 
+// The server as the user typed it, as an address: a bare host is ftp, and the "/" an address
+// may end with is the one the text puts after it.
+std::string ServerAddress(std::string_view server) {
+    if (server.find("://") == std::string_view::npos)
+        return "ftp://" + std::string(server);
+    if (server.ends_with('/'))
+        server.remove_suffix(1);
+    return std::string(server);
+}
+
 } // namespace
 
 std::string PrintableStatus(const std::string& text) {
@@ -170,7 +182,8 @@ std::string IncompleteText(int failed, int count) {
 std::string FileErrorText(int index, const std::string& localPath, const std::string& server,
                           const std::string& subfolder, const std::string& remoteName) {
     return "File " + std::to_string(index) + " transfer error [" + PrintableName(localPath) +
-           " \nto ftp://" + server + "/" + subfolder + "/" + PrintableName(remoteName) + "]";
+           " \nto " + ServerAddress(server) + "/" + subfolder + "/" + PrintableName(remoteName) +
+           "]";
 }
 
 CTransferOutcome Transfer(CTransferRequest& request, const CFtpSessionSettings& settings,

@@ -99,6 +99,7 @@ std::string RecordTooManyText(std::size_t maxEntries);
 std::string PrintableStatus(const std::string& text);
 
 // "Transfered %d file(s) to %d" and "File %d transfer error [...]" for file `index` (from 0).
+// The error names the server as typed, its scheme once ("ftp://" before a bare host).
 std::string FileDoneText(int index, int count);
 std::string FileErrorText(int index, const std::string& localPath, const std::string& server,
                           const std::string& subfolder, const std::string& remoteName);

@@ -10,7 +10,6 @@
 
 #include <climits>
 #include <cstdlib>
-#include <sys/stat.h>
 
 namespace {
 
@@ -43,10 +42,6 @@ class CListing {
     CUploadList m_list;
 
   private:
-    static bool IsLink(const std::string& path) {
-        struct stat info {};
-        return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-    }
     void Skip(const std::string& path, ELinkSkipped why) {
         m_list.m_arrSkipped.push_back(CSkippedLink{path, why});
     }

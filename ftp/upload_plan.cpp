@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ftp/upload_plan.h"
 
-#include "platform/files/fs_files.h"
+#include "platform/digest/sha256.h"
+#include "platform/files/fs_file_stamp.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <openssl/evp.h>
+#include <optional>
 #include <set>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -27,48 +25,17 @@ int SendingRank(const CPlannedFile& planned) {
     return path.find('/') != std::string::npos ? 1 : 2;
 }
 
-// Size and modification time of what is read; false when it cannot be looked at.
+// Size and modification time of what is read; false when it is no regular file.
 bool Stamp(const std::string& path, CUploadedFile& entry) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
+    const std::optional<CFileStamp> stamp = ReadFileStamp(path);
+    if (!stamp)
         return false;
-    entry.m_nSize = info.st_size;
-    entry.m_nModifiedNs = info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec;
+    entry.m_nSize = static_cast<long long>(stamp->m_nSize);
+    entry.m_nModifiedNs = stamp->m_nModifiedNs;
     return true;
 }
 
 } // namespace
-
-std::string FileSha256(const std::string& path) {
-    const int fd = OpenRegularFile(path);
-    if (fd < 0)
-        return {};
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
-    bool ok = context && EVP_DigestInit_ex(context, EVP_sha256(), nullptr);
-    std::vector<unsigned char> buffer(1 << 20);
-    for (ssize_t got = 0; ok;) {
-        got = ::read(fd, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        ok = EVP_DigestUpdate(context, buffer.data(), static_cast<size_t>(got));
-    }
-    ::close(fd);
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned size = 0;
-    ok = ok && EVP_DigestFinal_ex(context, digest, &size);
-    EVP_MD_CTX_free(context);
-    if (!ok)
-        return {};
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned i = 0; i < size; ++i)
-        hex += {kDigits[digest[i] >> 4], kDigits[digest[i] & 15]};
-    return hex;
-}
 
 CUploadPlan PlanUpload(const std::vector<CUploadFile>& files, const CUploadManifest* previous,
                        bool all) {
@@ -86,7 +53,7 @@ CUploadPlan PlanUpload(const std::vector<CUploadFile>& files, const CUploadManif
             known->second.m_nSize == planned.m_entry.m_nSize) {
             planned.m_entry.m_strSha256 = known->second.m_strSha256;
             same = known->second.m_nModifiedNs == planned.m_entry.m_nModifiedNs ||
-                   FileSha256(file.m_strSourcePath) == known->second.m_strSha256;
+                   FileSha256Hex(file.m_strSourcePath) == known->second.m_strSha256;
         }
         if (same) {
             plan.m_pending[file.m_strRemotePath] = planned.m_entry;

@@ -30,6 +30,3 @@ struct CUploadPlan {
 // one whose size matches and time does not is read and compared by digest.
 CUploadPlan PlanUpload(const std::vector<CUploadFile>& files, const CUploadManifest* previous,
                        bool all);
-
-// The hex SHA-256 of a regular file's bytes; empty when it cannot be read.
-std::string FileSha256(const std::string& path);

@@ -2,10 +2,9 @@
 #include "ftp/upload_record_copy.h"
 
 #include "ftp/upload_manifest.h"
+#include "platform/digest/sha256.h"
 #include "platform/files/fs_files.h"
 #include "platform/files/fs_paths.h"
-
-#include <openssl/evp.h>
 
 namespace {
 
@@ -23,14 +22,7 @@ std::string UploadRecordCopyName(const CFtpAddress& address, const std::string& 
     const std::string key = std::string(SchemeName(address.m_eProtocol)) + '\0' +
                             address.m_strHost + '\0' + std::to_string(address.m_nPort) + '\0' +
                             login + '\0' + folder;
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned size = 0;
-    EVP_Digest(key.data(), key.size(), digest, &size, EVP_sha256(), nullptr);
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string name(kCopyPrefix);
-    for (std::size_t i = 0; i < kDigestDigits / 2; ++i)
-        name += {kDigits[digest[i] >> 4], kDigits[digest[i] & 15]};
-    return name;
+    return std::string(kCopyPrefix) + Sha256Hex(key).substr(0, kDigestDigits);
 }
 
 bool IsUploadRecordCopyName(std::string_view name) {

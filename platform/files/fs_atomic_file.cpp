@@ -65,13 +65,13 @@ CAtomicFile::~CAtomicFile() {
 }
 
 bool CAtomicFile::CopyContentsOf(const std::string& path) {
-    const int source = OpenRegularFile(path);
-    if (source < 0)
+    const CFileDescriptor source = OpenRegularFile(path);
+    if (!source.Valid())
         return false;
     bool ok = true;
     char buffer[1 << 16];
     for (;;) {
-        const ssize_t got = read(source, buffer, sizeof buffer);
+        const ssize_t got = read(source.Get(), buffer, sizeof buffer);
         if (got == 0)
             break;
         if (got < 0) {
@@ -93,7 +93,6 @@ bool CAtomicFile::CopyContentsOf(const std::string& path) {
         if (!ok)
             break;
     }
-    close(source);
     return ok && lseek(m_nFd, 0, SEEK_SET) == 0;
 }
 

@@ -42,18 +42,16 @@ std::unique_ptr<CAtomicFile> WriteTemporary(const std::string& path,
 
 } // namespace
 
-int OpenRegularFile(const std::string& path) {
+CFileDescriptor OpenRegularFile(const std::string& path) {
     // O_NONBLOCK keeps the open itself from waiting for a FIFO's writer.
     CFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat st {};
     if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return -1;
+        return CFileDescriptor(-1);
     const int flags = ::fcntl(fd.Get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return -1;
-    const int result = fd.Get();
-    fd.Release();
-    return result;
+        return CFileDescriptor(-1);
+    return fd;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& text) {
@@ -62,7 +60,7 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
 
 EReadResult ReadFileWithin(const std::string& path, std::uint64_t maxBytes, std::string& text) {
     text.clear();
-    CFileDescriptor fd(OpenRegularFile(path));
+    const CFileDescriptor fd = OpenRegularFile(path);
     struct stat st {};
     if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0)
         return EReadResult::kUnreadable;
@@ -94,7 +92,7 @@ bool WriteWholeFile(const std::string& path, std::initializer_list<std::string_v
 }
 
 bool CopyFileReplace(const std::string& from, const std::string& to) {
-    CFileDescriptor in(OpenRegularFile(from));
+    const CFileDescriptor in = OpenRegularFile(from);
     if (!in.Valid())
         return false;
     // Replacing the target would take the source away when both are one file.

@@ -5,14 +5,16 @@
 // target's name only ever names a whole file, a failure or a kill never leaves a truncated
 // one, and a link or FIFO at the target is replaced, never written through.
 
+#include "platform/files/file_descriptor.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
 // Opens a regular file for reading without blocking on what is not one (a FIFO, a device):
-// the descriptor (close-on-exec, blocking reads) or -1 when path names no regular file.
-int OpenRegularFile(const std::string& path);
+// the descriptor (close-on-exec, blocking reads), invalid when path names no regular file.
+CFileDescriptor OpenRegularFile(const std::string& path);
 
 // Reads the whole file into `text`; false (and `text` empty) when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& text);

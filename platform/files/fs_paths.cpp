@@ -3,6 +3,8 @@
 
 #include <climits>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
@@ -50,6 +52,27 @@ bool IsFile(const std::string& path) {
     return !path.empty() && fs::is_regular_file(path, ec);
 }
 
+namespace {
+
+bool PlainEntryIs(const std::string& path, mode_t type) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == type;
+}
+
+} // namespace
+
+bool IsPlainFolder(const std::string& path) {
+    return PlainEntryIs(path, S_IFDIR);
+}
+
+bool IsPlainFile(const std::string& path) {
+    return PlainEntryIs(path, S_IFREG);
+}
+
+bool IsLink(const std::string& path) {
+    return PlainEntryIs(path, S_IFLNK);
+}
+
 std::uintmax_t FileLength(const std::string& path) {
     std::error_code ec;
     if (!IsFile(path))
@@ -74,6 +97,9 @@ bool CreateFolder(const std::string& path) {
 }
 
 bool RemoveFile(const std::string& path) {
-    std::error_code ec;
-    return fs::remove(path, ec) && !ec;
+    return ::unlink(path.c_str()) == 0;
+}
+
+bool RemoveFolder(const std::string& path) {
+    return ::rmdir(path.c_str()) == 0;
 }

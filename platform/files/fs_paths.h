@@ -24,6 +24,10 @@ std::string_view FolderPart(std::string_view path);
 bool PathExists(const std::string& path);
 bool IsFolder(const std::string& path); // links followed
 bool IsFile(const std::string& path);   // a regular file, links followed
+// What the path itself names, a link never taken for what it leads to.
+bool IsPlainFolder(const std::string& path);
+bool IsPlainFile(const std::string& path); // a regular file
+bool IsLink(const std::string& path);
 
 // The size of the regular file at path; 0 when there is none.
 std::uintmax_t FileLength(const std::string& path);
@@ -35,4 +39,7 @@ std::string RealPath(const std::string& path);
 bool SameFile(const std::string& a, const std::string& b);
 
 bool CreateFolder(const std::string& path); // one level; false when it fails or exists
+// Removes the file (or the link, never what it leads to) at path; never a folder.
 bool RemoveFile(const std::string& path);
+// Removes the folder at path while it is empty; never a link, nor a folder holding anything.
+bool RemoveFolder(const std::string& path);

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rastella/kit/decode_cache.h"
 
+#include "platform/files/fs_file_stamp.h"
 #include "platform/files/fs_files.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -20,15 +18,11 @@ thread_local CCachedDecode t_lastDecode;
 } // namespace
 
 std::string DecodeKeyOf(const std::string& path) {
-    const int fd = OpenRegularFile(path);
-    struct stat info {};
-    const bool known = fd >= 0 && ::fstat(fd, &info) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    if (!known)
+    const std::optional<CFileStamp> stamp = ReadFileStamp(OpenRegularFile(path));
+    if (!stamp)
         return {};
-    return path + '\n' + std::to_string(info.st_size) + '\n' + std::to_string(info.st_mtim.tv_sec) +
-           '.' + std::to_string(info.st_mtim.tv_nsec);
+    return path + '\n' + std::to_string(stamp->m_nSize) + '\n' +
+           std::to_string(stamp->m_nModifiedNs);
 }
 
 std::shared_ptr<const CDibSection> TakeCachedDecode(const std::string& key, int page, int width,

@@ -27,12 +27,12 @@ struct CGifCloser {
 using CGifFile = std::unique_ptr<GifFileType, CGifCloser>;
 
 CGifFile OpenGif(const std::string& path) {
-    const int fd = OpenRegularFile(path);
-    if (fd < 0)
+    CFileDescriptor fd = OpenRegularFile(path);
+    if (!fd.Valid())
         return nullptr;
     // giflib owns the descriptor from here on, also when it fails to open.
     int error = 0;
-    return CGifFile(DGifOpenFileHandle(fd, &error));
+    return CGifFile(DGifOpenFileHandle(fd.Release(), &error));
 }
 
 struct CFrameFacts {

@@ -44,13 +44,13 @@ CTiffFile OpenTiff(const std::string& path) {
     TIFFOpenOptionsSetErrorHandlerExtR(options, Silent, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options, Silent, nullptr);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxLibraryAllocation);
-    const int fd = OpenRegularFile(path);
+    CFileDescriptor fd = OpenRegularFile(path);
     // "m": read, never map the file, so a file cut short underneath cannot fault.
-    CTiffFile tif(fd < 0 ? nullptr : TIFFFdOpenExt(fd, path.c_str(), "rm", options));
+    CTiffFile tif(fd.Valid() ? TIFFFdOpenExt(fd.Get(), path.c_str(), "rm", options) : nullptr);
     TIFFOpenOptionsFree(options);
     // Once open, libtiff closes the descriptor with the file.
-    if (!tif && fd >= 0)
-        ::close(fd);
+    if (tif)
+        fd.Release();
     return tif;
 }
 

@@ -9,12 +9,13 @@
 #include <cstring>
 
 std::FILE* OpenSourceStream(const std::string& path) {
-    const int fd = OpenRegularFile(path);
-    if (fd < 0)
+    CFileDescriptor fd = OpenRegularFile(path);
+    if (!fd.Valid())
         return nullptr;
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (!file)
-        ::close(fd);
+    std::FILE* file = ::fdopen(fd.Get(), "rb");
+    // The stream closes the descriptor from here on.
+    if (file)
+        fd.Release();
     return file;
 }
 

@@ -9,9 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 TEST(CopyFileReplace, ReplacesTheTargetAndKeepsTheSource) {
     CScratchFolder temp;
@@ -37,6 +40,46 @@ TEST(CopyFileReplace, FailuresLeaveTheTargetAlone) {
     EXPECT_FALSE(CopyFileReplace(temp.Path(), temp.Path("c"))) << "a folder is not copied";
     EXPECT_FALSE(Exists(temp.Path("c")));
     EXPECT_FALSE(CopyFileReplace(temp.Path("b"), temp.Path("no/such/folder/b")));
+}
+
+TEST(OpenRegularFile, OwnsADescriptorOnlyForARegularFileAndNeverWaitsOnAFifo) {
+    CScratchFolder temp;
+    WriteText(temp.Path("file"), "text");
+    std::filesystem::create_symlink(temp.Path("file"), temp.Path("link"));
+    std::filesystem::create_directory(temp.Path("folder"));
+    ASSERT_EQ(::mkfifo(temp.Path("fifo").c_str(), 0600), 0);
+    for (const char* name : {"folder", "fifo", "missing"})
+        EXPECT_FALSE(OpenRegularFile(temp.Path(name)).Valid()) << name;
+    for (const char* name : {"file", "link"}) {
+        const CFileDescriptor fd = OpenRegularFile(temp.Path(name));
+        ASSERT_TRUE(fd.Valid()) << name;
+        EXPECT_EQ(::fcntl(fd.Get(), F_GETFL) & O_NONBLOCK, 0) << "reads block again";
+        EXPECT_NE(::fcntl(fd.Get(), F_GETFD) & FD_CLOEXEC, 0);
+        char text[8] = {};
+        EXPECT_EQ(::read(fd.Get(), text, sizeof text), 4);
+    }
+}
+
+TEST(FileDescriptor, AMovedDescriptorIsClosedOnceByItsLastOwner) {
+    CScratchFolder temp;
+    WriteText(temp.Path("a"), "a");
+    WriteText(temp.Path("b"), "b");
+    CFileDescriptor first = OpenRegularFile(temp.Path("a"));
+    const int number = first.Get();
+    ASSERT_GE(number, 0);
+    {
+        CFileDescriptor second(std::move(first));
+        EXPECT_FALSE(first.Valid());
+        EXPECT_EQ(second.Get(), number);
+        CFileDescriptor third = OpenRegularFile(temp.Path("b"));
+        const int replaced = third.Get();
+        third = std::move(second);
+        EXPECT_EQ(third.Get(), number);
+        EXPECT_EQ(::fcntl(replaced, F_GETFD), -1) << "the descriptor it held was closed";
+        EXPECT_EQ(::fcntl(number, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+    }
+    EXPECT_EQ(::fcntl(number, F_GETFD), -1);
+    EXPECT_EQ(errno, EBADF);
 }
 
 TEST(WholeFiles, WriteReadAndFail) {

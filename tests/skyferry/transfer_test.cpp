@@ -634,13 +634,26 @@ INSTANTIATE_TEST_SUITE_P(Skyferry, TransferTable, testing::ValuesIn(Cases()),
                          });
 
 // The error line names the file as the server would see it: counted from 0, subfolder and
-// remote path after the server.
+// remote path after the server, the server as typed with its scheme once.
 TEST(TransferTexts, FileLines) {
     EXPECT_EQ(FileDoneText(0, 5), "Transfered 1 file(s) to 5");
-    EXPECT_EQ(
-        FileErrorText(3, "/home/u/gallery/a b.jpg", "ftp.example.com", "www", "sources/a b.jpg"),
-        "File 3 transfer error [/home/u/gallery/a b.jpg \nto "
-        "ftp://ftp.example.com/www/sources/a b.jpg]");
+    const struct {
+        const char* m_szServer;
+        const char* m_szShown;
+    } servers[] = {
+        {"ftp.example.com", "ftp://ftp.example.com"},
+        {"ftp.example.com:2121", "ftp://ftp.example.com:2121"},
+        {"ftp://ftp.example.com", "ftp://ftp.example.com"},
+        {"ftps://ftp.example.com:990", "ftps://ftp.example.com:990"},
+        {"sftp://ftp.example.com", "sftp://ftp.example.com"},
+        {"sftp://[2001:db8::1]:2222/", "sftp://[2001:db8::1]:2222"},
+    };
+    for (const auto& server : servers)
+        EXPECT_EQ(FileErrorText(3, "/home/u/gallery/a b.jpg", server.m_szServer, "www",
+                                "sources/a b.jpg"),
+                  std::string("File 3 transfer error [/home/u/gallery/a b.jpg \nto ") +
+                      server.m_szShown + "/www/sources/a b.jpg]")
+            << server.m_szServer;
 }
 
 long PeakMemoryKb() {

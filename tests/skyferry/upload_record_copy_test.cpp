@@ -27,6 +27,8 @@ TEST(UploadRecordCopy, OneNamePerPlace) {
     };
     EXPECT_EQ(std::set<std::string>(std::begin(names), std::end(names)).size(), std::size(names));
     EXPECT_EQ(UploadRecordCopyName(ftp, "anna", "www/"), names[0]) << "a final / is no other place";
+    EXPECT_EQ(names[0], ".galvista-upload-ad4320b8d56e6135")
+        << "the name of a place stays what earlier uploads kept their copy as";
     for (const std::string& name : names)
         EXPECT_TRUE(IsUploadRecordCopyName(name)) << name;
     for (const char* other :

@@ -2,10 +2,9 @@
 #include "rastella/kit/encode/image_file_writer.h"
 
 #include "platform/files/fs_atomic_file.h"
+#include "platform/files/fs_paths.h"
 #include "rastella/kit/encode/format_writers.h"
 #include "rastella/kit/encode/image_format.h"
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -26,16 +25,6 @@ bool IsWellFormed(const CDibSection& image) {
            image.palette.size() <= 256;
 }
 
-bool Exists(const std::string& path) {
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0;
-}
-
-bool IsRegularFile(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 } // namespace
 
 bool WriteImageFile(const std::string& path, const CDibSection& image,
@@ -45,8 +34,8 @@ bool WriteImageFile(const std::string& path, const CDibSection& image,
         return false;
     const bool overwrite = options.IsOn("OVERWRITE", true);
     const bool append = (format == EImageFormat::Tiff || format == EImageFormat::Gif) &&
-                        options.IsOn("APPEND", false) && IsRegularFile(path);
-    if (!append && !overwrite && Exists(path))
+                        options.IsOn("APPEND", false) && IsFile(path);
+    if (!append && !overwrite && PathExists(path))
         return false;
 
     const auto file = CAtomicFile::Create(path);

@@ -173,8 +173,8 @@ EProgramEnd RunProgram(const std::string& program, const std::vector<std::string
     std::vector<char*> envp = NullTerminated(setup.arrEnvironment);
     const char* folder = setup.strFolder.empty() ? nullptr : setup.strFolder.c_str();
     // Only a regular file is given as input: a FIFO would keep the child waiting.
-    const CFileDescriptor input(setup.strInputFile.empty() ? -1
-                                                           : OpenRegularFile(setup.strInputFile));
+    const CFileDescriptor input =
+        setup.strInputFile.empty() ? CFileDescriptor(-1) : OpenRegularFile(setup.strInputFile);
     if (!setup.strInputFile.empty() && input.Get() < 0)
         return EProgramEnd::Failed;
     CPipe pipe;
