@@ -155,8 +155,10 @@ TEST(FindLatestPublication, ALatestFolderThatIsALinkIsNoPublication) {
 
 TEST(LinksIntoFolder, FindsTheFolderAtTheStartOfALinkOnly) {
     // Links beyond the reader's first chunk, and across the first two.
-    const std::string beyond = std::string(70000, 'x') + "<frame src=\"sources/index.htm\">";
-    const std::string across = std::string(65535, 'x') + "\"sources/";
+    std::string beyond(70000, 'x');
+    beyond += "<frame src=\"sources/index.htm\">";
+    std::string across(65535, 'x');
+    across += "\"sources/";
     struct CCase {
         const char* m_szFolder;
         std::string m_strText;

@@ -54,7 +54,7 @@ struct COrientationCase {
 
 TEST(ExifOrientation, ReadsTheTagOrFallsBackToAsStored) {
     Bytes truncated = ExifBlock({{kOrientation, kShort, 1, 6}});
-    truncated.resize(truncated.size() - 8); // the entry cut in its middle
+    truncated.erase(truncated.end() - 8, truncated.end()); // the entry cut in its middle
     Bytes farDirectory = ExifBlock({{kOrientation, kShort, 1, 6}});
     farDirectory[13] = 0xF0; // the first directory beyond the block
     Bytes notExif = ExifBlock({{kOrientation, kShort, 1, 6}});
